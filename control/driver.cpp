@@ -1,19 +1,15 @@
 #include "control/driver.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "console/console.h"
+#include "control/derived_quantities.h"
 #include "control/design_state.h"
 #include "sheets/result_sheet.h"
 #include "synthesis/scale_elements.h"
 #include "table/filter_table.h"
 
 namespace {
-
-// The table holds no design shallower than this; lower demands are asked
-// again instead of being searched for.
-constexpr double kLowerKLimit = 0.475;
 
 // Every prompt is 62 bytes: a line feed and 61 characters, with the unit
 // ending two spaces before the end, so the answer is typed on its line.
@@ -39,9 +35,6 @@ constexpr char kLowerLimitMessage[] =
     "特性の傾斜(k)が下限範囲外です。(k)を増加した数値を再入力して下さい。";
 constexpr char kUpperLimitMessage[] =
     "特性の傾斜(k)が上限範囲外です。(k)を減少した数値を再入力して下さい。\n\n\n\n";
-
-// Ripple of each menu answer 1 to 4, as 32-bit floats.
-constexpr float kRippleOfChoice[] = {0.0f, 0.05f, 0.1f, 0.5f, 1.0f};
 
 // Prints the prompt until the answer is an integer; a refused token brings
 // the same prompt back silently.
@@ -80,91 +73,49 @@ void askRipple() {
   design.rippleChoice = 0;
   do {
     design.rippleChoice = askInteger(kRipplePrompt);
-  } while (design.rippleChoice > 4 || design.rippleChoice < 1);
-  design.rippleDb = kRippleOfChoice[design.rippleChoice];
+  } while (design.rippleChoice > kRippleChoices || design.rippleChoice < 1);
+  setRippleFromChoice();
 }
 
 void askAttenuation() { design.guaranteeAttenuation = askInteger(kAttenuationPrompt); }
 
-bool isPositiveFinite(float hertz) { return hertz > 0.0f && std::isfinite(hertz); }
-
-// 2π·√(a·b): the product is formed from the two floats, the root taken in
-// double (std::sqrt of a float would compute in float), and the result
-// rounded to a float when stored.
-float twoPiRootOfProduct(float a, float b) {
-  const float product = a * b;
-  return static_cast<float>(2.0 * kPi * std::sqrt(static_cast<double>(product)));
-}
-
-// Each group is asked again, all its questions, until its edges are usable:
-// positive, finite, and in the order of the filter kind on the frequency
-// axis. Equal edges are accepted.
+// Each group is asked again, all its questions, until its edges are usable
+// (frequenciesInOrder); the derived quantities are computed on every pass.
 void askLowPassFrequencies() {
   do {
     design.cutoutFrequency = askFrequency(kCutoutPrompt);
     design.bottomFrequency = askFrequency(kBottomPrompt);
-    design.kRequired = design.cutoutFrequency / design.bottomFrequency;
-    design.omega0 = twoPiRootOfProduct(design.bottomFrequency, design.cutoutFrequency);
-  } while (!isPositiveFinite(design.cutoutFrequency) || !isPositiveFinite(design.bottomFrequency) ||
-           design.cutoutFrequency > design.bottomFrequency);
+    deriveFrequencyQuantities();
+  } while (!frequenciesInOrder());
 }
 
 void askHighPassFrequencies() {
   do {
     design.bottomFrequency = askFrequency(kBottomPrompt);
     design.cutoutFrequency = askFrequency(kCutoutPrompt);
-    design.kRequired = design.bottomFrequency / design.cutoutFrequency;
-    design.omega0 = twoPiRootOfProduct(design.bottomFrequency, design.cutoutFrequency);
-  } while (!isPositiveFinite(design.bottomFrequency) || !isPositiveFinite(design.cutoutFrequency) ||
-           design.bottomFrequency > design.cutoutFrequency);
+    deriveFrequencyQuantities();
+  } while (!frequenciesInOrder());
 }
 
-bool bandEdgesArePositiveFinite() {
-  return isPositiveFinite(design.bottomMinusL) && isPositiveFinite(design.cutoutMinusU) &&
-         isPositiveFinite(design.cutoutPlusU) && isPositiveFinite(design.bottomPlusL);
-}
-
-// The pass band must lie inside the stop-band edges, and the two pass edges
-// must not cross: crossed edges would demand a k above 1.
 void askBandPassFrequencies() {
   do {
     design.bottomMinusL = askFrequency(kBottomMinusLPrompt);
     design.cutoutMinusU = askFrequency(kCutoutMinusUPrompt);
     design.cutoutPlusU = askFrequency(kCutoutPlusUPrompt);
     design.bottomPlusL = askFrequency(kBottomPlusLPrompt);
-    const float passWidth = design.cutoutPlusU - design.cutoutMinusU;
-    const float stopWidth = design.bottomPlusL - design.bottomMinusL;
-    design.kRequired = passWidth / stopWidth;
-    design.omega0Band = twoPiRootOfProduct(design.cutoutPlusU, design.cutoutMinusU);
-    design.omegaBand = twoPiRootOfProduct(passWidth, stopWidth);
-  } while (!bandEdgesArePositiveFinite() || design.bottomMinusL > design.cutoutMinusU ||
-           design.cutoutMinusU > design.cutoutPlusU || design.cutoutPlusU > design.bottomPlusL);
+    deriveFrequencyQuantities();
+  } while (!frequenciesInOrder());
 }
 
-// The rejected band must lie inside the pass edges, its own edges uncrossed.
 void askBandRejectFrequencies() {
   do {
     design.cutoutMinusU = askFrequency(kCutoutMinusUPrompt);
     design.bottomMinusL = askFrequency(kBottomMinusLPrompt);
     design.bottomPlusL = askFrequency(kBottomPlusLPrompt);
     design.cutoutPlusU = askFrequency(kCutoutPlusUPrompt);
-    const float stopWidth = design.bottomPlusL - design.bottomMinusL;
-    const float passWidth = design.cutoutPlusU - design.cutoutMinusU;
-    design.kRequired = stopWidth / passWidth;
-    design.omega0Band = twoPiRootOfProduct(design.bottomPlusL, design.bottomMinusL);
-    design.omegaBand = twoPiRootOfProduct(stopWidth, passWidth);
-  } while (!bandEdgesArePositiveFinite() || design.cutoutMinusU > design.bottomMinusL ||
-           design.bottomMinusL > design.bottomPlusL || design.bottomPlusL > design.cutoutPlusU);
+    deriveFrequencyQuantities();
+  } while (!frequenciesInOrder());
 }
-
-void setLowPassScales() {
-  const float impedance = static_cast<float>(design.impedance);
-  design.lpInductanceScale = impedance / design.omega0;
-  design.lpCapacitanceScale = 1.0f / (impedance * design.omega0);
-}
-
-// A k that is not a number (all band edges equal) is no steepness at all.
-bool kRequiredBelowLimit() { return !(design.kRequired >= kLowerKLimit); }
 
 // Only the frequencies are asked again; the earlier answers stay.
 void askFrequenciesUntilSteepEnough() {

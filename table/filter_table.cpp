@@ -27,8 +27,8 @@ enum class ReadResult { kNumber, kEnd, kDamaged };
 
 // Only a regular file can be a table; a directory or a device of that name
 // is reported as missing (a FIFO would otherwise block the open).
-std::FILE* openTable() {
-  const int fd = open(kTableFileName, O_RDONLY | O_NONBLOCK);
+std::FILE* openTable(const char* path) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -145,10 +145,26 @@ ReadResult scanCandidates(std::FILE* file) {
 }  // namespace
 
 void readFilterTable() {
-  std::FILE* file = openTable();
+  std::FILE* file = openTable(kTableFileName);
   if (file == nullptr) std::fputs(kMissingMessage, stdout);
   std::fputs(kWaitingMessage, stdout);
   if (file == nullptr) return;
   if (scanCandidates(file) == ReadResult::kDamaged) std::fputs(kDamagedMessage, stdout);
   std::fclose(file);
+}
+
+TableSearchResult searchFilterTable(const char* path) {
+  std::FILE* file = openTable(path);
+  if (file == nullptr) return TableSearchResult::kMissing;
+  const ReadResult result = scanCandidates(file);
+  std::fclose(file);
+  switch (result) {
+    case ReadResult::kNumber:
+      return TableSearchResult::kFound;
+    case ReadResult::kEnd:
+      return TableSearchResult::kNoMatch;
+    case ReadResult::kDamaged:
+      break;
+  }
+  return TableSearchResult::kDamaged;
 }

@@ -22,9 +22,22 @@
 #ifndef FILTERCALC_TABLE_FILTER_TABLE_H_
 #define FILTERCALC_TABLE_FILTER_TABLE_H_
 
+// The calculator's search: the table "flda.c" of the working directory,
+// with the messages of the console (missing table, waiting, damaged table).
 // Reads design.rippleDb, design.guaranteeAttenuation and design.kRequired;
 // on a match writes design.tableAttenuation, order, tableK and the C, L, w
 // values of the record. A zero w1 afterwards means that nothing matched.
 void readFilterTable();
+
+// The same search on the table at `path`, printing nothing: what it leaves
+// in the design record is what readFilterTable leaves for that file, and
+// the result says what readFilterTable would have reported.
+enum class TableSearchResult {
+  kFound,    // a record matched; its numbers are in the design record
+  kNoMatch,  // the table ended before any record matched
+  kMissing,  // no regular file can be opened at `path`
+  kDamaged,  // the scan met text it cannot read, or a record cut short
+};
+TableSearchResult searchFilterTable(const char* path);
 
 #endif  // FILTERCALC_TABLE_FILTER_TABLE_H_
