@@ -17,9 +17,6 @@ constexpr char kMissingMessage[] = "ﾃﾞｰﾀﾌｧｲﾙが見つかりま�
 constexpr char kDamagedMessage[] = "ﾃﾞｰﾀﾌｧｲﾙが壊れています。--- FLDA.C \n";
 constexpr char kWaitingMessage[] = "\nしばらくお待ち下さい。　計算中です。!\n\n\n\n";
 
-// A design may be up to this much less steep than demanded.
-constexpr double kKTolerance = 0.025;
-
 constexpr int kEvenLayoutCount = 10;
 constexpr int kOddLayoutCount = 13;
 
@@ -117,7 +114,7 @@ ReadResult readElements(std::FILE* file) {
 
 // Scans for the first matching record: kNumber when one was stored, kEnd
 // when the file ended first, kDamaged when the scan met text it cannot read.
-ReadResult scanCandidates(std::FILE* file) {
+ReadResult scanCandidates(std::FILE* file, double kTolerance) {
   // The end-of-file indicator is looked at only before a candidate's first
   // number; a read that meets the end stores nothing and ends the scan.
   while (!std::feof(file)) {
@@ -133,7 +130,7 @@ ReadResult scanCandidates(std::FILE* file) {
     result = readOrder(file, design.order);
     if (result == ReadResult::kNumber) result = readReal(file, design.tableK);
     if (result != ReadResult::kNumber) return result;
-    if (static_cast<double>(design.tableK) + kKTolerance < static_cast<double>(design.kRequired)) {
+    if (static_cast<double>(design.tableK) + kTolerance < static_cast<double>(design.kRequired)) {
       continue;
     }
 
@@ -149,14 +146,14 @@ void readFilterTable() {
   if (file == nullptr) std::fputs(kMissingMessage, stdout);
   std::fputs(kWaitingMessage, stdout);
   if (file == nullptr) return;
-  if (scanCandidates(file) == ReadResult::kDamaged) std::fputs(kDamagedMessage, stdout);
+  if (scanCandidates(file, kSearchKTolerance) == ReadResult::kDamaged) std::fputs(kDamagedMessage, stdout);
   std::fclose(file);
 }
 
-TableSearchResult searchFilterTable(const char* path) {
+TableSearchResult searchFilterTable(const char* path, double kTolerance) {
   std::FILE* file = openTable(path);
   if (file == nullptr) return TableSearchResult::kMissing;
-  const ReadResult result = scanCandidates(file);
+  const ReadResult result = scanCandidates(file, kTolerance);
   std::fclose(file);
   switch (result) {
     case ReadResult::kNumber:

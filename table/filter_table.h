@@ -22,6 +22,10 @@
 #ifndef FILTERCALC_TABLE_FILTER_TABLE_H_
 #define FILTERCALC_TABLE_FILTER_TABLE_H_
 
+// The calculator's search accepts a design up to this much less steep than
+// demanded: its k may be kRequired - kSearchKTolerance.
+inline constexpr double kSearchKTolerance = 0.025;
+
 // The calculator's search: the table "flda.c" of the working directory,
 // with the messages of the console (missing table, waiting, damaged table).
 // Reads design.rippleDb, design.guaranteeAttenuation and design.kRequired;
@@ -31,13 +35,17 @@ void readFilterTable();
 
 // The same search on the table at `path`, printing nothing: what it leaves
 // in the design record is what readFilterTable leaves for that file, and
-// the result says what readFilterTable would have reported.
+// the result says what readFilterTable would have reported. With a
+// kTolerance other than kSearchKTolerance the k test becomes
+// tableK + kTolerance >= kRequired (in double); 0 asks for a design at least
+// as steep as demanded. As for the calculator, a found record whose w1 is
+// zero counts as no match (the driver's found test).
 enum class TableSearchResult {
   kFound,    // a record matched; its numbers are in the design record
   kNoMatch,  // the table ended before any record matched
   kMissing,  // no regular file can be opened at `path`
   kDamaged,  // the scan met text it cannot read, or a record cut short
 };
-TableSearchResult searchFilterTable(const char* path);
+TableSearchResult searchFilterTable(const char* path, double kTolerance = kSearchKTolerance);
 
 #endif  // FILTERCALC_TABLE_FILTER_TABLE_H_
