@@ -146,7 +146,8 @@ void readFilterTable() {
   if (file == nullptr) std::fputs(kMissingMessage, stdout);
   std::fputs(kWaitingMessage, stdout);
   if (file == nullptr) return;
-  if (scanCandidates(file, kSearchKTolerance) == ReadResult::kDamaged) std::fputs(kDamagedMessage, stdout);
+  if (scanCandidates(file, kSearchKTolerance) == ReadResult::kDamaged)
+    std::fputs(kDamagedMessage, stdout);
   std::fclose(file);
 }
 
