@@ -29,6 +29,25 @@ const TableRipple* rippleOf(const std::string& text) {
 // (n - 1)/2 traps otherwise. The rest must be 0.
 int usedValueCount(int order) { return order % 2 == 0 ? 2 * order - 2 : 2 * order - 1; }
 
+// The first number of the record that is NaN or infinite, named; empty when
+// all are finite. No comparison of the checks below may be trusted with it.
+std::string nonFiniteNumber(const TableRecord& record) {
+  if (!std::isfinite(record.attenuationDb))
+    return describe("attenuation %g is not a finite number", record.attenuationDb);
+  if (!std::isfinite(record.k)) return describe("k %g is not a finite number", record.k);
+  for (std::size_t i = 0; i < record.values.size(); ++i)
+    if (!std::isfinite(record.values[i]))
+      return describe("value %g (position %g) is not a finite number", record.values[i],
+                      double(i + 5));
+  return {};
+}
+
+// The smaller of two numbers, NaN if either is: a NaN must not be dropped.
+double lowerOf(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::quiet_NaN();
+  return a < b ? a : b;
+}
+
 }  // namespace
 
 RecordVerification verifyRecord(const TableRecord& record) {
@@ -38,6 +57,8 @@ RecordVerification verifyRecord(const TableRecord& record) {
     v.failure = "ripple " + record.rippleText + " is none of 0.05, 0.1, 0.5, 1.0";
     return v;
   }
+  v.failure = nonFiniteNumber(record);
+  if (!v.passed()) return v;
   if (record.order < 3 || record.order > 7) {
     v.failure = describe("order %g outside 3 to 7", record.order);
     return v;
@@ -74,15 +95,16 @@ RecordVerification verifyRecord(const TableRecord& record) {
   v.poleHeightDb = std::numeric_limits<double>::infinity();
   for (const Trap& t : ladder.traps) {
     const double tuning = t.frequency * std::sqrt(t.inductance * t.capacitance) - 1.0;
-    if (std::fabs(tuning) > kTrapTuningTolerance) {
+    if (!(std::fabs(tuning) <= kTrapTuningTolerance)) {
       v.failure = describe("trap at %.9g rad/s resonates at %.9g rad/s", t.frequency,
                            1.0 / std::sqrt(t.inductance * t.capacitance));
       return v;
     }
     v.poleHeightDb =
-        std::fmin(v.poleHeightDb, ladderLossDb(ladder, t.frequency) - record.attenuationDb);
+        lowerOf(v.poleHeightDb, ladderLossDb(ladder, t.frequency) - record.attenuationDb);
   }
-  if (v.poleHeightDb < kPoleHeightDb) {
+  // Every test below is written so that a NaN fails it.
+  if (!(v.poleHeightDb >= kPoleHeightDb)) {
     v.failure =
         describe("loss at a trap frequency only %.3f dB above the attenuation", v.poleHeightDb);
     return v;
@@ -94,10 +116,10 @@ RecordVerification verifyRecord(const TableRecord& record) {
       smallestStopBandLoss(ladder, 1.0 / std::sqrt(k), kVerificationGridPoints);
   v.rippleExcessDb = pass.lossDb - ripple->db;
   v.attenuationMarginDb = stop.lossDb - double(record.attenuationDb);
-  if (v.rippleExcessDb > kLossToleranceDb) {
+  if (!(v.rippleExcessDb <= kLossToleranceDb)) {
     v.failure = describe("pass-band loss %.6f dB at %.6f rad/s exceeds the ripple %.2f dB",
                          pass.lossDb, pass.omega, ripple->db);
-  } else if (v.attenuationMarginDb < -kLossToleranceDb) {
+  } else if (!(v.attenuationMarginDb >= -kLossToleranceDb)) {
     v.failure = describe("stop-band loss %.6f dB at %.6f rad/s below the attenuation %.2f dB",
                          stop.lossDb, stop.omega, record.attenuationDb);
   }

@@ -4,8 +4,11 @@
 //
 //   - the ripple is one of the four table ripples, and no other number of
 //     the record converts to the float of a ripple value (scan safety);
-//   - the order is 3 to 7, every element of that order positive and finite,
-//     every position beyond it 0;
+//   - every number of the record is finite (a NaN or an infinity is a
+//     problem in itself, and the tests below are written so that a NaN
+//     would fail them too);
+//   - the order is 3 to 7, every element of that order positive, every
+//     position beyond it 0;
 //   - each trap resonates at its written frequency, 1/sqrt(L C), and the
 //     simulated loss there is a pole: at least kPoleHeightDb above the
 //     written attenuation;
