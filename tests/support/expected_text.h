@@ -1,7 +1,7 @@
 // The program's own texts as the tests expect them, in UTF-8 (convert with
 // toShiftJis or compare with fromShiftJis output), written out here rather
 // than taken from the program so that a changed byte there shows. Also the
-// one small design that most end-to-end tests search for.
+// one small synthetic record that most end-to-end tests search for.
 #ifndef FILTERCALC_TESTS_SUPPORT_EXPECTED_TEXT_H_
 #define FILTERCALC_TESTS_SUPPORT_EXPECTED_TEXT_H_
 
@@ -33,8 +33,12 @@ inline constexpr char kMissing[] = "ﾃﾞｰﾀﾌｧｲﾙが見つかりま�
 inline constexpr char kDamaged[] = "ﾃﾞｰﾀﾌｧｲﾙが壊れています。--- FLDA.C \n";
 inline constexpr char kEndOfInput[] = "filtercalc: end of input before all answers were given\n";
 
-// One 0.1 dB design of order 5 (attenuation 40.3 dB, k 0.83), as in the
-// typical run: 50 ohm, 40 dB, 10 MHz cutout and 12 MHz bottom.
+// A synthetic record, a fixture only: the calculator reads it as a 0.1 dB
+// design of order 5 (attenuation 40.3 dB, k 0.83) and selects it in the
+// typical run (50 ohm, 40 dB, 10 MHz cutout and 12 MHz bottom), but its
+// thirteen values are made-up round numbers, the positions beyond order 5
+// included, that describe no working ladder. No such design is in the
+// shipped table, and filtercalc-table --check rejects the record.
 inline constexpr char kTypicalRecord[] =
     "0.1 40.3 5 0.83 1.1 0.2 1.3 1.9 1.5 0.3 1.4 1.6 1.7 1.8 1.9 1.95 2.1\n";
 
