@@ -5,5 +5,6 @@
 add_library(filtercalc_bench_parts STATIC
   ${CMAKE_CURRENT_LIST_DIR}/e_series.cpp
   ${CMAKE_CURRENT_LIST_DIR}/svg_plot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/atomic_file.cpp
 )
 target_include_directories(filtercalc_bench_parts PUBLIC ${PROJECT_SOURCE_DIR})
