@@ -1,0 +1,85 @@
+#include "design/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace bench_parts {
+namespace {
+
+// The directory part of a path, "." when there is none.
+std::string directoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// A hidden name beside the destination for mkstemp: dir/.name.XXXXXX.
+std::string temporaryPattern(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  return directory + "." + name + ".XXXXXX";
+}
+
+bool writeAll(int fd, std::string_view contents) {
+  while (!contents.empty()) {
+    const ssize_t written = write(fd, contents.data(), contents.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    contents.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+mode_t currentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// Makes the rename itself durable. Some file systems cannot sync a
+// directory; the file is complete all the same, so that is no failure.
+void syncDirectory(const std::string& directory) {
+  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, std::string_view contents, std::string& error) {
+  const auto fail = [&](int code) {
+    error = "cannot write " + path + ": " + std::strerror(code);
+    return false;
+  };
+  if (path.empty() || path.back() == '/') return fail(EISDIR);
+
+  std::string temporary = temporaryPattern(path);
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return fail(errno);
+
+  // mkstemp creates the file for its owner only.
+  const bool written =
+      fchmod(fd, 0666 & ~currentUmask()) == 0 && writeAll(fd, contents) && fsync(fd) == 0;
+  const int writeError = errno;
+  const bool closed = close(fd) == 0;
+  const int closeError = errno;
+  if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
+    const int code = !written ? writeError : !closed ? closeError : errno;
+    unlink(temporary.c_str());
+    return fail(code);
+  }
+  syncDirectory(directoryOf(path));
+  return true;
+}
+
+}  // namespace bench_parts

@@ -1,0 +1,22 @@
+// Writing a file so that a reader sees either the old contents or the new,
+// never a part: the bytes go to a temporary file in the same directory,
+// which is flushed to the disk and then renamed over the destination.
+#ifndef FILTERCALC_DESIGN_ATOMIC_FILE_H_
+#define FILTERCALC_DESIGN_ATOMIC_FILE_H_
+
+#include <string>
+#include <string_view>
+
+namespace bench_parts {
+
+// Writes `contents` to `path` atomically. The new file gets the mode
+// 0666 less the umask, as a file opened for writing would. On failure the
+// destination is left as it was, the temporary file is removed, and
+// `error` says what failed in one line ("cannot write out/plot.svg:
+// Permission denied"). A symbolic link at `path` is replaced, not followed.
+// The umask is read by setting it, so call this from one thread at a time.
+bool writeFileAtomically(const std::string& path, std::string_view contents, std::string& error);
+
+}  // namespace bench_parts
+
+#endif  // FILTERCALC_DESIGN_ATOMIC_FILE_H_

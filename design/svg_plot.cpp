@@ -1,0 +1,746 @@
+#include "design/svg_plot.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <string_view>
+
+namespace bench_parts {
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// ---------------------------------------------------------------------------
+// Layout, in SVG user units (pixels at 100 %). Every edge of a plot area is
+// an integer, so a point clamped onto it keeps its place when written with
+// two decimals.
+constexpr int kWidth = 900;
+constexpr int kPlotLeft = 84;  // room for the tick labels and the rotated axis title
+constexpr int kPlotRight = kWidth - 28;
+constexpr int kTitleBaseline = 34;
+constexpr int kLegendTop = 54;
+constexpr int kLegendRowHeight = 22;
+constexpr int kFullPanelHeight = 430;
+constexpr int kZoomPanelHeight = 250;
+constexpr int kSubtitleAbovePlot = 10;
+constexpr int kTickLabelBelowPlot = 20;
+constexpr int kAxisTitleBelowPlot = 44;
+constexpr int kGapBetweenPanels = 86;
+constexpr int kBottomMargin = 60;
+constexpr int kTickLength = 5;
+
+constexpr int kTitleFontSize = 19;
+constexpr int kSubtitleFontSize = 14;
+constexpr int kLabelFontSize = 13;
+constexpr int kTickFontSize = 12;
+// DejaVu Sans, the usual fallback, averages about 0.6 em per character;
+// the legend is laid out with a little more so that entries never touch.
+constexpr double kCharacterWidthEm = 0.64;
+constexpr int kLegendSwatchWidth = 30;
+constexpr int kLegendEntryGap = 26;
+
+constexpr char kFontFamily[] = "DejaVu Sans, Verdana, Arial, Helvetica, sans-serif";
+constexpr char kTextColour[] = "#212529";
+constexpr char kFrameColour[] = "#495057";
+constexpr char kMajorGridColour[] = "#ced4da";
+constexpr char kMinorGridColour[] = "#e9ecef";
+constexpr char kMaskColour[] = "#c92a2a";
+constexpr char kMaskFillOpacity[] = "0.13";
+constexpr const char* kCurvePalette[] = {"#1c5fb8", "#e67700", "#2f9e44", "#862e9c", "#495057"};
+constexpr double kCurveWidth = 1.8;
+// The clip path lies this far outside the plot area, so that a curve
+// running along an edge (0 dB at the top) is drawn whole rather than
+// halved; the points themselves always lie inside the area.
+constexpr double kClipMargin = kCurveWidth;
+// Points closer than this to the last one written add nothing visible.
+constexpr double kSmallestStep = 0.25;
+
+// The full panel reaches down to this multiple of the guarantee, the
+// zoom to this multiple of the ripple (both then rounded up to a tick).
+constexpr double kFullRangePerGuarantee = 1.5;
+constexpr double kZoomRangePerRipple = 1.6;
+constexpr int kFullDbTickCount = 6;
+constexpr int kZoomDbTickCount = 5;
+constexpr int kFrequencyTickCount = 8;
+// Below this many labelled ticks a logarithmic axis gets 1-2-5 steps.
+constexpr int kFewestDecadeLabels = 3;
+// Beyond this many decades only the powers of ten are labelled.
+constexpr double kMostDecadesWithSubLabels = 4;
+// Limits beyond this are no filter's; it keeps the panels' arithmetic finite.
+constexpr double kLargestLimitDb = 1e6;
+// Tick values within this fraction of a step of the span's ends still count.
+constexpr double kTickSlack = 1e-9;
+
+// ---------------------------------------------------------------------------
+// Text and numbers.
+
+// Appends one UTF-8 sequence starting at text[at] if it is well formed and
+// returns its length, or 0.
+size_t validUtf8Length(std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  size_t length = 0;
+  std::uint32_t lowest = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, lowest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, lowest = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  std::uint32_t code = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(at + i) & 0x3F);
+  }
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  const bool notACharacter = code == 0xFFFE || code == 0xFFFF;
+  if (code < lowest || code > 0x10FFFF || surrogate || notACharacter) return 0;
+  return length;
+}
+
+// Text as XML character data or attribute value: the five special
+// characters escaped, control characters (which XML 1.0 forbids) dropped,
+// and bytes that are not UTF-8 replaced by U+FFFD, so that any label gives
+// a well-formed document.
+std::string escapeXml(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    const char c = text[at];
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      const size_t length = validUtf8Length(text, at);
+      out.append(length > 0 ? text.substr(at, length) : std::string_view("\xEF\xBF\xBD"));
+      at += std::max<size_t>(length, 1);
+      continue;
+    }
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        if (byte >= 0x20 && byte != 0x7F) out += c;
+        break;
+    }
+    ++at;
+  }
+  return out;
+}
+
+// A coordinate in the C locale with at most two decimals: "80", "123.45".
+std::string formatCoordinate(double value) {
+  char text[400];  // fixed notation of the largest double with two decimals
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+  std::string out(text, result.ptr);
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  if (out == "-0") out = "0";
+  return out;
+}
+
+// A value in dB for a label, with at most three decimals, so that the
+// float 0.1f reads "0.1".
+std::string formatDb(double value) {
+  char text[400];  // fixed notation of the largest double with two decimals
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+  std::string out(text, result.ptr);
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  return out;
+}
+
+// digits * 10^exponent written exactly, without float noise: (3, -1) is
+// "0.3", (25, -1) "2.5", (5, 2) "500".
+std::string formatDecimal(long long digits, int exponent) {
+  const bool negative = digits < 0;
+  std::string text = std::to_string(negative ? -digits : digits);
+  if (digits != 0 && exponent >= 0) {
+    text.append(static_cast<size_t>(exponent), '0');
+  } else if (digits != 0) {
+    const size_t decimals = static_cast<size_t>(-exponent);
+    if (text.size() <= decimals) text.insert(0, decimals - text.size() + 1, '0');
+    text.insert(text.size() - decimals, 1, '.');
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return negative && digits != 0 ? "-" + text : text;
+}
+
+// ---------------------------------------------------------------------------
+// Ticks.
+
+struct Tick {
+  double value;
+  std::string label;  // empty for an unlabelled grid line
+};
+
+// A step of 1, 2 or 5 times a power of ten.
+struct RoundStep {
+  int multiplier;
+  int exponent;
+  double value() const { return multiplier * std::pow(10.0, exponent); }
+};
+
+// The smallest round step that is at least `wanted`.
+RoundStep roundStepAtLeast(double wanted) {
+  int exponent = static_cast<int>(std::floor(std::log10(wanted)));
+  const double fraction = wanted / std::pow(10.0, exponent);
+  for (const int multiplier : {1, 2, 5}) {
+    if (fraction <= multiplier * (1 + kTickSlack)) return {multiplier, exponent};
+  }
+  return {1, exponent + 1};
+}
+
+// `value` rounded up to a whole number of steps.
+double roundUpToStep(double value, RoundStep step) {
+  return std::ceil(value / step.value() - kTickSlack) * step.value();
+}
+
+// The multiples of `step` within [low, high], labelled exactly.
+std::vector<Tick> ticksOfStep(double low, double high, RoundStep step) {
+  std::vector<Tick> ticks;
+  const double size = step.value();
+  const auto first = static_cast<long long>(std::ceil(low / size - kTickSlack));
+  const auto last = static_cast<long long>(std::floor(high / size + kTickSlack));
+  for (long long n = first; n <= last; ++n) {
+    ticks.push_back(
+        {static_cast<double>(n) * size, formatDecimal(n * step.multiplier, step.exponent)});
+  }
+  return ticks;
+}
+
+std::vector<Tick> linearTicks(double low, double high, int wantedCount) {
+  return ticksOfStep(low, high, roundStepAtLeast((high - low) / wantedCount));
+}
+
+// 1 to 9 in every decade of [low, high], labelled at 1, 2 and 5; or 1-2-5
+// steps when the span holds too few of those to read it by.
+std::vector<Tick> logarithmicTicks(double low, double high) {
+  const double decades = std::log10(high / low);
+  std::vector<Tick> ticks;
+  int labelled = 0;
+  const int firstDecade = static_cast<int>(std::floor(std::log10(low)));
+  const int lastDecade = static_cast<int>(std::ceil(std::log10(high)));
+  for (int decade = firstDecade; decade <= lastDecade; ++decade) {
+    for (int digit = 1; digit <= 9; ++digit) {
+      const double value = digit * std::pow(10.0, decade);
+      if (value < low * (1 - kTickSlack) || value > high * (1 + kTickSlack)) continue;
+      const bool subLabel = (digit == 2 || digit == 5) && decades <= kMostDecadesWithSubLabels;
+      const bool labelledHere = digit == 1 || subLabel;
+      ticks.push_back({value, labelledHere ? formatDecimal(digit, decade) : std::string()});
+      if (labelledHere) ++labelled;
+    }
+  }
+  if (labelled >= kFewestDecadeLabels) return ticks;
+  return linearTicks(low, high, kFrequencyTickCount);
+}
+
+// ---------------------------------------------------------------------------
+// Geometry.
+
+struct Point {
+  double x;
+  double y;
+};
+
+struct Rectangle {
+  double left;
+  double top;
+  double right;
+  double bottom;
+  bool contains(Point p) const {
+    return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
+  }
+  Point clamp(Point p) const {
+    return {std::clamp(p.x, left, right), std::clamp(p.y, top, bottom)};
+  }
+};
+
+// The part of the segment a-b inside the rectangle, as the parameters
+// t0 <= t1 along it (Liang and Barsky's algorithm); false if none.
+bool clipSegment(Point a, Point b, const Rectangle& area, double& t0, double& t1) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double p[] = {-dx, dx, -dy, dy};
+  const double q[] = {a.x - area.left, area.right - a.x, a.y - area.top, area.bottom - a.y};
+  t0 = 0;
+  t1 = 1;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;  // parallel to this edge and outside it
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+Point along(Point a, Point b, double t) { return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; }
+
+// A polyline cut into the pieces that lie inside the area.
+std::vector<std::vector<Point>> clipPolyline(const std::vector<Point>& line,
+                                             const Rectangle& area) {
+  std::vector<std::vector<Point>> pieces;
+  bool continuing = false;  // the last piece ends at the start of this segment
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    double t0 = 0;
+    double t1 = 0;
+    if (!clipSegment(line[i], line[i + 1], area, t0, t1)) {
+      continuing = false;
+      continue;
+    }
+    if (!continuing || t0 > 0) pieces.push_back({along(line[i], line[i + 1], t0)});
+    pieces.back().push_back(along(line[i], line[i + 1], t1));
+    continuing = t1 == 1;
+  }
+  return pieces;
+}
+
+// ---------------------------------------------------------------------------
+// Panels.
+
+// One panel: where its plot area lies and what its axes show.
+struct Panel {
+  int number;  // 1 for the full response, 2 for the zoom
+  std::string subtitle;
+  Rectangle area;
+  FrequencyScale scale;
+  FrequencySpan span;
+  double bottomDb;  // the top is 0 dB
+  std::vector<Tick> frequencyTicks;
+  std::vector<Tick> dbTicks;
+
+  double axisPosition(double megahertz) const {
+    return scale == FrequencyScale::kLogarithmic ? std::log10(megahertz) : megahertz;
+  }
+  double x(double megahertz) const {
+    const double low = axisPosition(span.lowMegahertz);
+    const double high = axisPosition(span.highMegahertz);
+    return area.left + (area.right - area.left) * (axisPosition(megahertz) - low) / (high - low);
+  }
+  double y(double lossDb) const { return area.top + (area.bottom - area.top) * lossDb / bottomDb; }
+};
+
+Panel makePanel(int number, std::string subtitle, int top, int height, FrequencyScale scale,
+                FrequencySpan span, double wantedBottomDb, int dbTickCount) {
+  const RoundStep dbStep = roundStepAtLeast(wantedBottomDb / dbTickCount);
+  const double bottomDb = roundUpToStep(wantedBottomDb, dbStep);
+  Panel panel{number,
+              std::move(subtitle),
+              {kPlotLeft, static_cast<double>(top), kPlotRight, static_cast<double>(top + height)},
+              scale,
+              span,
+              bottomDb,
+              scale == FrequencyScale::kLogarithmic
+                  ? logarithmicTicks(span.lowMegahertz, span.highMegahertz)
+                  : linearTicks(span.lowMegahertz, span.highMegahertz, kFrequencyTickCount),
+              ticksOfStep(0, bottomDb, dbStep)};
+  return panel;
+}
+
+// A curve's points in the panel's coordinates, split where a point cannot
+// be placed (a NaN loss, a frequency not above 0 on a logarithmic axis).
+// Loss below 0 dB is rounding noise of a passive circuit and drawn at 0;
+// very large loss is held a few panel heights below, where it is clipped
+// all the same, to keep the arithmetic finite.
+std::vector<std::vector<Point>> placeCurve(const ResponseCurve& curve, const Panel& panel) {
+  const double width = panel.area.right - panel.area.left;
+  std::vector<std::vector<Point>> runs(1);
+  for (const ResponsePoint& point : curve.points) {
+    const bool placeable = !std::isnan(point.lossDb) && std::isfinite(point.megahertz) &&
+                           (panel.scale == FrequencyScale::kLinear || point.megahertz > 0);
+    if (!placeable) {
+      if (!runs.back().empty()) runs.emplace_back();
+      continue;
+    }
+    const double lossDb = std::clamp(point.lossDb, 0.0, panel.bottomDb * 4);
+    const double x = std::clamp(panel.x(point.megahertz), panel.area.left - 4 * width,
+                                panel.area.right + 4 * width);
+    runs.back().push_back({x, panel.y(lossDb)});
+  }
+  std::vector<std::vector<Point>> pieces;
+  for (const auto& run : runs) {
+    for (auto& piece : clipPolyline(run, panel.area)) pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
+// ---------------------------------------------------------------------------
+// The document.
+
+class SvgDocument {
+ public:
+  explicit SvgDocument(const ResponsePlot& plot) : plot_(plot) {}
+
+  std::string write() {
+    std::vector<LegendEntry> legend = legendEntries();
+    const int legendRows = layOutLegend(legend);
+    const int fullTop = kLegendTop + legendRows * kLegendRowHeight + 30;
+    const int zoomTop = fullTop + kFullPanelHeight + kGapBetweenPanels;
+    const int height = zoomTop + kZoomPanelHeight + kBottomMargin;
+    const Panel full =
+        makePanel(1, "Full response", fullTop, kFullPanelHeight, plot_.scale, plot_.fullSpan,
+                  kFullRangePerGuarantee * plot_.mask.guaranteeDb, kFullDbTickCount);
+    const Panel zoom =
+        makePanel(2, "Pass band", zoomTop, kZoomPanelHeight, plot_.scale, plot_.passBandSpan,
+                  kZoomRangePerRipple * plot_.mask.rippleDb, kZoomDbTickCount);
+
+    writeHeader(height, {&full, &zoom});
+    writeLegend(legend);
+    writePanel(full);
+    writePanel(zoom);
+    out_ += "</svg>\n";
+    return std::move(out_);
+  }
+
+ private:
+  struct LegendEntry {
+    std::string label;
+    const ResponseCurve* curve;  // null for the requirement mask
+    std::string colour;
+    int x = 0;
+    int row = 0;
+  };
+
+  std::string curveColour(size_t index) const {
+    const std::string& given = plot_.curves[index].colour;
+    if (!given.empty()) return given;
+    return kCurvePalette[index % std::size(kCurvePalette)];
+  }
+
+  std::vector<LegendEntry> legendEntries() const {
+    std::vector<LegendEntry> entries;
+    for (size_t i = 0; i < plot_.curves.size(); ++i) {
+      entries.push_back({plot_.curves[i].label, &plot_.curves[i], curveColour(i)});
+    }
+    entries.push_back({"Requirement: ripple " + formatDb(plot_.mask.rippleDb) +
+                           " dB in the pass band, at least " + formatDb(plot_.mask.guaranteeDb) +
+                           " dB in the stop band",
+                       nullptr, kMaskColour});
+    return entries;
+  }
+
+  // Places the entries left to right, wrapping at the plot width; returns
+  // the number of rows.
+  static int layOutLegend(std::vector<LegendEntry>& entries) {
+    int x = kPlotLeft;
+    int row = 0;
+    for (LegendEntry& entry : entries) {
+      const int width = kLegendSwatchWidth + 8 +
+                        static_cast<int>(std::ceil(kCharacterWidthEm * kLabelFontSize *
+                                                   static_cast<double>(entry.label.size())));
+      if (x > kPlotLeft && x + width > kPlotRight) {
+        x = kPlotLeft;
+        ++row;
+      }
+      entry.x = x;
+      entry.row = row;
+      x += width + kLegendEntryGap;
+    }
+    return row + 1;
+  }
+
+  void writeHeader(int height, std::initializer_list<const Panel*> panels) {
+    const std::string width = std::to_string(kWidth);
+    const std::string heightText = std::to_string(height);
+    out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
+    out_ +=
+        "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+        "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n";
+    out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + width +
+            "\" height=\"" + heightText + "\" viewBox=\"0 0 " + width + " " + heightText +
+            "\" font-family=\"" + kFontFamily + "\" fill=\"" + kTextColour + "\">\n";
+    out_ += "<title>" + escapeXml(plot_.title) + "</title>\n";
+    out_ += "<defs>\n";
+    for (const Panel* panel : panels) {
+      const Rectangle& a = panel->area;
+      out_ += "<clipPath id=\"clip-" + std::to_string(panel->number) + "\"><rect x=\"" +
+              formatCoordinate(a.left - kClipMargin) + "\" y=\"" +
+              formatCoordinate(a.top - kClipMargin) + "\" width=\"" +
+              formatCoordinate(a.right - a.left + 2 * kClipMargin) + "\" height=\"" +
+              formatCoordinate(a.bottom - a.top + 2 * kClipMargin) + "\"/></clipPath>\n";
+    }
+    out_ += "</defs>\n";
+    out_ += "<rect x=\"0\" y=\"0\" width=\"" + width + "\" height=\"" + heightText +
+            "\" fill=\"white\"/>\n";
+    out_ += "<text class=\"title\" x=\"" + std::to_string(kWidth / 2) + "\" y=\"" +
+            std::to_string(kTitleBaseline) + "\" font-size=\"" + std::to_string(kTitleFontSize) +
+            "\" font-weight=\"bold\" text-anchor=\"middle\">" + escapeXml(plot_.title) +
+            "</text>\n";
+  }
+
+  void writeLegend(const std::vector<LegendEntry>& entries) {
+    out_ += "<g class=\"legend\" font-size=\"" + std::to_string(kLabelFontSize) + "\">\n";
+    for (const LegendEntry& entry : entries) {
+      const int middle = kLegendTop + entry.row * kLegendRowHeight + kLegendRowHeight / 2;
+      const std::string colour = escapeXml(entry.colour);
+      out_ += "<g class=\"legend-entry\">";
+      if (entry.curve != nullptr) {
+        out_ += "<line x1=\"" + std::to_string(entry.x) + "\" y1=\"" + std::to_string(middle) +
+                "\" x2=\"" + std::to_string(entry.x + kLegendSwatchWidth) + "\" y2=\"" +
+                std::to_string(middle) + "\"" + strokeAttributes(colour, entry.curve->style) + "/>";
+      } else {
+        out_ += "<rect x=\"" + std::to_string(entry.x) + "\" y=\"" + std::to_string(middle - 6) +
+                "\" width=\"" + std::to_string(kLegendSwatchWidth) + "\" height=\"12\" fill=\"" +
+                colour + "\" fill-opacity=\"" + kMaskFillOpacity + "\" stroke=\"" + colour +
+                "\" stroke-width=\"1.2\"/>";
+      }
+      out_ += "<text x=\"" + std::to_string(entry.x + kLegendSwatchWidth + 8) + "\" y=\"" +
+              std::to_string(middle + 4) + "\">" + escapeXml(entry.label) + "</text></g>\n";
+    }
+    out_ += "</g>\n";
+  }
+
+  static std::string strokeAttributes(const std::string& colour, LineStyle style) {
+    std::string attributes = " fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" +
+                             formatCoordinate(kCurveWidth) +
+                             "\" stroke-linejoin=\"round\" stroke-linecap=\"round\"";
+    if (style == LineStyle::kDashed) attributes += " stroke-dasharray=\"9 5\"";
+    if (style == LineStyle::kDotted) attributes += " stroke-dasharray=\"1 4\"";
+    return attributes;
+  }
+
+  void writePanel(const Panel& panel) {
+    const std::string clip = "url(#clip-" + std::to_string(panel.number) + ")";
+    const Rectangle& a = panel.area;
+    out_ += "<g class=\"panel\" id=\"panel-" + std::to_string(panel.number) + "\">\n";
+    out_ += "<text class=\"subtitle\" x=\"" + formatCoordinate(a.left) + "\" y=\"" +
+            formatCoordinate(a.top - kSubtitleAbovePlot) + "\" font-size=\"" +
+            std::to_string(kSubtitleFontSize) + "\" font-weight=\"bold\">" +
+            escapeXml(panel.subtitle) + "</text>\n";
+    out_ += "<rect class=\"plot-area\" x=\"" + formatCoordinate(a.left) + "\" y=\"" +
+            formatCoordinate(a.top) + "\" width=\"" + formatCoordinate(a.right - a.left) +
+            "\" height=\"" + formatCoordinate(a.bottom - a.top) + "\" fill=\"white\"/>\n";
+    writeGrid(panel);
+    out_ += "<g class=\"mask\" clip-path=\"" + clip + "\">\n";
+    writeMask(panel);
+    out_ += "</g>\n";
+    out_ += "<rect class=\"frame\" x=\"" + formatCoordinate(a.left) + "\" y=\"" +
+            formatCoordinate(a.top) + "\" width=\"" + formatCoordinate(a.right - a.left) +
+            "\" height=\"" + formatCoordinate(a.bottom - a.top) + "\" fill=\"none\" stroke=\"" +
+            kFrameColour + "\" stroke-width=\"1\"/>\n";
+    writeTickLabels(panel);
+    out_ += "<g class=\"curves\" clip-path=\"" + clip + "\">\n";
+    for (size_t i = 0; i < plot_.curves.size(); ++i) writeCurve(plot_.curves[i], i, panel);
+    out_ += "</g>\n</g>\n";
+  }
+
+  void writeGrid(const Panel& panel) {
+    const Rectangle& a = panel.area;
+    out_ += "<g class=\"grid\" stroke-width=\"1\">\n";
+    for (const Tick& tick : panel.frequencyTicks) {
+      const std::string x = formatCoordinate(panel.x(tick.value));
+      const char* colour = tick.label.empty() ? kMinorGridColour : kMajorGridColour;
+      out_ += "<line x1=\"" + x + "\" y1=\"" + formatCoordinate(a.top) + "\" x2=\"" + x +
+              "\" y2=\"" + formatCoordinate(a.bottom) + "\" stroke=\"" + colour + "\"/>\n";
+    }
+    for (const Tick& tick : panel.dbTicks) {
+      const std::string y = formatCoordinate(panel.y(tick.value));
+      out_ += "<line x1=\"" + formatCoordinate(a.left) + "\" y1=\"" + y + "\" x2=\"" +
+              formatCoordinate(a.right) + "\" y2=\"" + y + "\" stroke=\"" + kMajorGridColour +
+              "\"/>\n";
+    }
+    out_ += "</g>\n";
+  }
+
+  // The forbidden regions: over a pass band, loss beyond the ripple (from
+  // the ripple line down); over a stop band, loss short of the guarantee
+  // (from 0 dB down to the guarantee line).
+  void writeMask(const Panel& panel) {
+    for (const FrequencySpan& band : plot_.mask.passBands) {
+      writeMaskRegion(panel, band, plot_.mask.rippleDb, kInfinity);
+    }
+    for (const FrequencySpan& band : plot_.mask.stopBands) {
+      writeMaskRegion(panel, band, -kInfinity, plot_.mask.guaranteeDb);
+    }
+  }
+
+  void writeMaskRegion(const Panel& panel, FrequencySpan band, double fromDb, double toDb) {
+    const double low = std::max(band.lowMegahertz, panel.span.lowMegahertz);
+    const double high = std::min(band.highMegahertz, panel.span.highMegahertz);
+    if (!(low < high)) return;
+    const Rectangle& a = panel.area;
+    const double left = panel.x(low);
+    const double right = panel.x(high);
+    const double top = std::clamp(panel.y(std::max(fromDb, 0.0)), a.top, a.bottom);
+    const double bottom = std::isinf(toDb) ? a.bottom : std::clamp(panel.y(toDb), a.top, a.bottom);
+    if (!(top < bottom)) return;
+    out_ += "<rect x=\"" + formatCoordinate(left) + "\" y=\"" + formatCoordinate(top) +
+            "\" width=\"" + formatCoordinate(right - left) + "\" height=\"" +
+            formatCoordinate(bottom - top) + "\" fill=\"" + kMaskColour + "\" fill-opacity=\"" +
+            kMaskFillOpacity + "\" stroke=\"none\"/>\n";
+    // The limit itself, and the band edges where they lie inside the span.
+    const double limitY = std::isinf(toDb) ? top : bottom;
+    std::string points;
+    if (low > panel.span.lowMegahertz) {
+      points +=
+          formatCoordinate(left) + "," + formatCoordinate(std::isinf(toDb) ? bottom : top) + " ";
+    }
+    points += formatCoordinate(left) + "," + formatCoordinate(limitY) + " " +
+              formatCoordinate(right) + "," + formatCoordinate(limitY);
+    if (high < panel.span.highMegahertz) {
+      points +=
+          " " + formatCoordinate(right) + "," + formatCoordinate(std::isinf(toDb) ? bottom : top);
+    }
+    out_ += "<polyline points=\"" + points + "\" fill=\"none\" stroke=\"" + kMaskColour +
+            "\" stroke-width=\"1.4\"/>\n";
+  }
+
+  void writeTickLabels(const Panel& panel) {
+    const Rectangle& a = panel.area;
+    const std::string frame = std::string(" stroke=\"") + kFrameColour + "\"";
+    out_ += "<g class=\"ticks\" font-size=\"" + std::to_string(kTickFontSize) + "\">\n";
+    for (const Tick& tick : panel.frequencyTicks) {
+      if (tick.label.empty()) continue;
+      const std::string x = formatCoordinate(panel.x(tick.value));
+      out_ += "<line x1=\"" + x + "\" y1=\"" + formatCoordinate(a.bottom) + "\" x2=\"" + x +
+              "\" y2=\"" + formatCoordinate(a.bottom + kTickLength) + "\"" + frame + "/>";
+      out_ += "<text class=\"x-tick\" x=\"" + x + "\" y=\"" +
+              formatCoordinate(a.bottom + kTickLabelBelowPlot) + "\" text-anchor=\"middle\">" +
+              tick.label + "</text>\n";
+    }
+    for (const Tick& tick : panel.dbTicks) {
+      const std::string y = formatCoordinate(panel.y(tick.value));
+      out_ += "<line x1=\"" + formatCoordinate(a.left - kTickLength) + "\" y1=\"" + y + "\" x2=\"" +
+              formatCoordinate(a.left) + "\" y2=\"" + y + "\"" + frame + "/>";
+      out_ += "<text class=\"y-tick\" x=\"" + formatCoordinate(a.left - kTickLength - 4) +
+              "\" y=\"" + formatCoordinate(panel.y(tick.value) + 4) + "\" text-anchor=\"end\">" +
+              tick.label + "</text>\n";
+    }
+    out_ += "</g>\n";
+    const double middleX = (a.left + a.right) / 2;
+    const double middleY = (a.top + a.bottom) / 2;
+    out_ += "<text class=\"axis-title\" x=\"" + formatCoordinate(middleX) + "\" y=\"" +
+            formatCoordinate(a.bottom + kAxisTitleBelowPlot) + "\" font-size=\"" +
+            std::to_string(kLabelFontSize) + "\" text-anchor=\"middle\">Frequency (MHz)</text>\n";
+    out_ += "<text class=\"axis-title\" transform=\"translate(24," + formatCoordinate(middleY) +
+            ") rotate(-90)\" font-size=\"" + std::to_string(kLabelFontSize) +
+            "\" text-anchor=\"middle\">Insertion loss (dB)</text>\n";
+  }
+
+  void writeCurve(const ResponseCurve& curve, size_t index, const Panel& panel) {
+    const std::string stroke = strokeAttributes(escapeXml(curveColour(index)), curve.style);
+    for (const std::vector<Point>& piece : placeCurve(curve, panel)) {
+      std::string points;
+      Point last{-kInfinity, -kInfinity};
+      for (size_t i = 0; i < piece.size(); ++i) {
+        const Point p = panel.area.clamp(piece[i]);
+        const bool close =
+            std::abs(p.x - last.x) < kSmallestStep && std::abs(p.y - last.y) < kSmallestStep;
+        if (close && i + 1 < piece.size()) continue;
+        if (!points.empty()) points += ' ';
+        points += formatCoordinate(p.x) + "," + formatCoordinate(p.y);
+        last = p;
+      }
+      out_ += "<polyline class=\"curve\" points=\"" + points + "\"" + stroke + "><title>" +
+              escapeXml(curve.label) + "</title></polyline>\n";
+    }
+  }
+
+  const ResponsePlot& plot_;
+  std::string out_;
+};
+
+// ---------------------------------------------------------------------------
+// Checks of the input.
+
+std::string describeSpan(FrequencySpan span) {
+  return formatCoordinate(span.lowMegahertz) + " to " + formatCoordinate(span.highMegahertz) +
+         " MHz";
+}
+
+bool checkSpan(const char* name, FrequencySpan span, FrequencyScale scale, std::string& error) {
+  if (!std::isfinite(span.highMegahertz - span.lowMegahertz) ||
+      !(span.lowMegahertz < span.highMegahertz)) {
+    error = std::string(name) + " " + describeSpan(span) + " is not a range of frequencies";
+    return false;
+  }
+  if (scale == FrequencyScale::kLogarithmic && !(span.lowMegahertz > 0)) {
+    error = std::string(name) + " " + describeSpan(span) +
+            " must start above 0 MHz on a logarithmic axis";
+    return false;
+  }
+  return true;
+}
+
+bool checkMask(const RequirementMask& mask, std::string& error) {
+  const auto drawable = [](double db) { return db > 0 && db <= kLargestLimitDb; };
+  if (!drawable(mask.rippleDb) || !drawable(mask.guaranteeDb)) {
+    error = "the ripple " + formatDb(mask.rippleDb) + " dB and the guarantee " +
+            formatDb(mask.guaranteeDb) + " dB must be positive and at most " +
+            formatDb(kLargestLimitDb) + " dB";
+    return false;
+  }
+  for (const auto* bands : {&mask.passBands, &mask.stopBands}) {
+    for (const FrequencySpan& band : *bands) {
+      if (std::isnan(band.lowMegahertz) || std::isnan(band.highMegahertz) ||
+          !(band.lowMegahertz < band.highMegahertz)) {
+        error = "the mask band " + describeSpan(band) + " is not a range of frequencies";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+RequirementMask requirementMask(ResponseKind kind, double rippleDb, double guaranteeDb,
+                                const BandEdges& edges) {
+  RequirementMask mask{rippleDb, {}, guaranteeDb, {}};
+  switch (kind) {
+    case ResponseKind::kLowPass:
+      mask.passBands = {{0, edges.lowerPassMegahertz}};
+      mask.stopBands = {{edges.lowerStopMegahertz, kInfinity}};
+      break;
+    case ResponseKind::kHighPass:
+      mask.passBands = {{edges.lowerPassMegahertz, kInfinity}};
+      mask.stopBands = {{0, edges.lowerStopMegahertz}};
+      break;
+    case ResponseKind::kBandPass:
+      mask.passBands = {{edges.lowerPassMegahertz, edges.upperPassMegahertz}};
+      mask.stopBands = {{0, edges.lowerStopMegahertz}, {edges.upperStopMegahertz, kInfinity}};
+      break;
+    case ResponseKind::kBandReject:
+      mask.passBands = {{0, edges.lowerPassMegahertz}, {edges.upperPassMegahertz, kInfinity}};
+      mask.stopBands = {{edges.lowerStopMegahertz, edges.upperStopMegahertz}};
+      break;
+  }
+  return mask;
+}
+
+std::optional<std::string> responsePlotSvg(const ResponsePlot& plot, std::string& error) {
+  if (!checkSpan("the full span", plot.fullSpan, plot.scale, error) ||
+      !checkSpan("the pass-band span", plot.passBandSpan, plot.scale, error) ||
+      !checkMask(plot.mask, error)) {
+    return std::nullopt;
+  }
+  return SvgDocument(plot).write();
+}
+
+}  // namespace bench_parts

@@ -1,0 +1,699 @@
+// The response plot as its readers see it: the document is parsed by
+// Python's XML parser (/usr/bin/python3, which dumps what the checks need:
+// plot areas, curve points, ticks, legend) and rendered by rsvg-convert.
+// The responses are synthesised here from a Chebyshev polynomial with
+// transmission zeros, which looks like the elliptic responses the program
+// draws: equiripple pass band, notches in the stop band, infinite loss.
+#include "design/svg_plot.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace bench_parts;
+
+constexpr char kPython[] = "/usr/bin/python3";
+constexpr char kRsvgConvert[] = "/usr/bin/rsvg-convert";
+constexpr int kToolTimeoutSeconds = 60;
+
+// ---------------------------------------------------------------------------
+// Running the readers.
+
+struct ToolRun {
+  std::string out;
+  std::string err;
+  int exitStatus = -1;
+  bool timedOut = false;
+};
+
+// Runs argv[0] with no input, collecting both outputs; killed after the
+// time limit.
+ToolRun runTool(const std::vector<std::string>& arguments) {
+  ToolRun run;
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << arguments[0];
+    close(outPipe[0]);
+    close(errPipe[0]);
+    return run;
+  }
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(kToolTimeoutSeconds);
+  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&run.out, &run.err};
+  int open = 2;
+  while (open > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      run.timedOut = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (poll(fds, 2, static_cast<int>(left.count())) < 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[65536];
+      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, static_cast<size_t>(got));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (const pollfd& fd : fds) {
+    if (fd.fd >= 0) close(fd.fd);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+bool executable(const char* path) { return access(path, X_OK) == 0; }
+
+// A fresh directory, removed with its files at the end of the test.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "filtercalc-svg-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What the XML parser found, one fact a line:
+//   root <tag> <version> <width> <height> <viewBox>
+//   area <panel> <x> <y> <width> <height>
+//   clip <panel> ok|missing
+//   curve <panel> <title>
+//   point <panel> <x> <y>
+//   xtick <panel> <x> <label>  /  ytick <panel> <y> <label>
+//   legend <label>
+// Parsing fails with a Python traceback on standard error.
+constexpr char kDumpScript[] = R"PY(
+import sys
+import xml.etree.ElementTree as ET
+sys.stdout.reconfigure(encoding="utf-8")
+NS = "{http://www.w3.org/2000/svg}"
+root = ET.parse(sys.argv[1]).getroot()
+print("root", root.tag, root.get("version"), root.get("width"), root.get("height"),
+      root.get("viewBox"))
+clips = {c.get("id") for c in root.iter(NS + "clipPath")}
+for panel in root.iter(NS + "g"):
+    if panel.get("class") != "panel":
+        continue
+    number = panel.get("id").split("-")[1]
+    area = [r for r in panel.iter(NS + "rect") if r.get("class") == "plot-area"][0]
+    print("area", number, area.get("x"), area.get("y"), area.get("width"), area.get("height"))
+    for group in panel.iter(NS + "g"):
+        if group.get("class") == "curves":
+            target = (group.get("clip-path") or "")[len("url(#"):-1]
+            print("clip", number, "ok" if target in clips else "missing")
+    for line in panel.iter(NS + "polyline"):
+        if line.get("class") != "curve":
+            continue
+        print("curve", number, line.find(NS + "title").text)
+        for pair in line.get("points").split():
+            x, y = pair.split(",")
+            print("point", number, x, y)
+    for text in panel.iter(NS + "text"):
+        if text.get("class") == "x-tick":
+            print("xtick", number, text.get("x"), text.text)
+        if text.get("class") == "y-tick":
+            print("ytick", number, text.get("y"), text.text)
+for entry in root.iter(NS + "g"):
+    if entry.get("class") == "legend-entry":
+        print("legend", "".join(entry.find(NS + "text").itertext()))
+)PY";
+
+struct Area {
+  double x, y, width, height;
+};
+struct TickLabel {
+  double position;
+  std::string label;
+};
+
+// The facts of the dump, by panel number.
+struct ParsedPlot {
+  std::vector<std::string> root;
+  std::map<int, Area> areas;
+  std::map<int, std::vector<std::string>> clips;
+  std::map<int, std::vector<std::string>> curveTitles;
+  std::map<int, std::vector<std::pair<double, double>>> points;
+  std::map<int, std::vector<TickLabel>> xTicks;
+  std::map<int, std::vector<TickLabel>> yTicks;
+  std::vector<std::string> legend;
+};
+
+// The rest of the line after `words` words.
+std::string restAfter(const std::string& line, int words) {
+  size_t at = 0;
+  for (int i = 0; i < words; ++i) at = line.find(' ', at) + 1;
+  return line.substr(at);
+}
+
+ParsedPlot parseDump(const std::string& dump) {
+  ParsedPlot plot;
+  std::istringstream lines(dump);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string kind;
+    int panel = 0;
+    words >> kind;
+    if (kind == "root") {
+      for (int i = 0; i < 4; ++i) {
+        std::string word;
+        words >> word;
+        plot.root.push_back(word);
+      }
+      plot.root.push_back(restAfter(line, 5));  // the viewBox
+      continue;
+    }
+    if (kind == "legend") {
+      plot.legend.push_back(restAfter(line, 1));
+      continue;
+    }
+    words >> panel;
+    if (kind == "area") {
+      Area& area = plot.areas[panel];
+      words >> area.x >> area.y >> area.width >> area.height;
+    } else if (kind == "clip") {
+      plot.clips[panel].push_back(restAfter(line, 2));
+    } else if (kind == "curve") {
+      plot.curveTitles[panel].push_back(restAfter(line, 2));
+    } else if (kind == "point") {
+      double x = 0;
+      double y = 0;
+      words >> x >> y;
+      plot.points[panel].emplace_back(x, y);
+    } else if (kind == "xtick" || kind == "ytick") {
+      double position = 0;
+      words >> position;
+      (kind == "xtick" ? plot.xTicks : plot.yTicks)[panel].push_back(
+          {position, restAfter(line, 3)});
+    }
+  }
+  return plot;
+}
+
+// The SVG parsed by the real XML parser; an empty plot (and a failure)
+// when it does not parse.
+ParsedPlot parseSvg(const std::string& svg) {
+  ScratchDirectory scratch;
+  const fs::path file = scratch.path() / "plot.svg";
+  writeFile(file, svg);
+  const ToolRun run = runTool({kPython, "-c", kDumpScript, file.string()});
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 0) << "the XML parser rejects the document:\n" << run.err;
+  return run.exitStatus == 0 ? parseDump(run.out) : ParsedPlot{};
+}
+
+#define SKIP_WITHOUT(tool)                      \
+  if (!executable(tool))                        \
+  GTEST_SKIP() << tool << " is not installed, " \
+               << "so the plot cannot be checked by its readers"
+
+// ---------------------------------------------------------------------------
+// Responses.
+
+double chebyshev(int order, double x) {
+  if (std::abs(x) <= 1) return std::cos(order * std::acos(x));
+  const double sign = x < 0 && order % 2 == 1 ? -1.0 : 1.0;
+  return sign * std::cosh(order * std::acosh(std::abs(x)));
+}
+
+// A normalised low-pass characteristic: the Chebyshev polynomial of order 7
+// scaled by zero pairs at +-1.25 and +-1.55, which keeps |F| <= 1 for
+// |omega| <= 1 and makes F infinite at each zero. With 0.1 dB ripple the
+// loss stays above 40 dB from |omega| = 1.23 on (1.4 for 0.05 dB).
+double characteristic(double omega) {
+  double scale = 1;
+  for (const double zero : {1.25, 1.55}) {
+    scale *= (1 - 1 / (zero * zero)) / (1 - omega * omega / (zero * zero));
+  }
+  return chebyshev(7, omega) * scale;
+}
+
+double lossOfCharacteristic(double f, double rippleDb) {
+  return 10 * std::log10(1 + (std::pow(10.0, rippleDb / 10) - 1) * f * f);
+}
+
+// The loss at `count` + 1 frequencies spread evenly over the span, or in
+// equal ratios.
+template <typename Loss>
+std::vector<ResponsePoint> sweep(FrequencySpan span, bool logarithmic, Loss loss) {
+  constexpr int kSteps = 3000;
+  std::vector<ResponsePoint> points;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double t = static_cast<double>(i) / kSteps;
+    const double f = logarithmic
+                         ? span.lowMegahertz * std::pow(span.highMegahertz / span.lowMegahertz, t)
+                         : span.lowMegahertz + t * (span.highMegahertz - span.lowMegahertz);
+    points.push_back({f, loss(f)});
+  }
+  return points;
+}
+
+// The band pass from the low pass: omega = (f^2 - f0^2) / (f * B), where
+// f0 is the geometric centre times `shift` and B the bandwidth; for the
+// band reject omega is the reciprocal.
+double bandLoss(double f, double lowerPass, double upperPass, double shift, double rippleDb,
+                bool reject) {
+  const double centre = std::sqrt(lowerPass * upperPass) * shift;
+  const double omega = (f * f - centre * centre) / (f * (upperPass - lowerPass));
+  return lossOfCharacteristic(characteristic(reject ? 1 / omega : omega), rippleDb);
+}
+
+// A band pass of 9 to 11 MHz with 0.1 dB ripple and 40 dB from 8.75 and
+// 11.3 MHz on, as the exact circuit, the printed values (a little off
+// centre) and E24 parts (more off centre, with more ripple).
+ResponsePlot bandPassExample() {
+  const FrequencySpan full{6.0, 14.0};
+  const auto curve = [&](double shift, double rippleDb) {
+    return sweep(full, false, [=](double f) { return bandLoss(f, 9, 11, shift, rippleDb, false); });
+  };
+  ResponsePlot plot;
+  plot.title = "BPF, order 7, 50 ohm, ripple 0.1 dB, guarantee 40 dB";
+  plot.scale = FrequencyScale::kLinear;
+  plot.fullSpan = full;
+  plot.passBandSpan = {8.6, 11.4};
+  plot.curves = {{"Exact values", curve(1.0, 0.1), "", LineStyle::kSolid},
+                 {"Values as printed", curve(1.0015, 0.1), "", LineStyle::kDashed},
+                 {"E24 values", curve(0.996, 0.16), "", LineStyle::kSolid}};
+  plot.mask = requirementMask(ResponseKind::kBandPass, 0.1, 40, {9, 11, 8.75, 11.3});
+  return plot;
+}
+
+// A band reject in tenths of a MHz: pass bands below 0.2 and above 0.45 MHz,
+// 40 dB between 0.22 and 0.41 MHz.
+ResponsePlot bandRejectExample() {
+  const FrequencySpan full{0.1, 0.7};
+  ResponsePlot plot;
+  plot.title = "BRF, order 7";
+  plot.scale = FrequencyScale::kLinear;
+  plot.fullSpan = full;
+  plot.passBandSpan = {0.1, 0.6};
+  plot.curves = {{"Exact values",
+                  sweep(full, false, [](double f) { return bandLoss(f, 0.2, 0.45, 1, 0.1, true); }),
+                  "", LineStyle::kSolid}};
+  plot.mask = requirementMask(ResponseKind::kBandReject, 0.1, 40, {0.2, 0.45, 0.22, 0.41});
+  return plot;
+}
+
+// A low pass with its stop edge at 1.4 times the pass edge, or a high pass
+// with its stop edge at the pass edge / 1.4, on a logarithmic axis.
+ResponsePlot lowOrHighPassExample(ResponseKind kind, double rippleDb, double edge,
+                                  FrequencySpan full, FrequencySpan zoom) {
+  const bool lowPass = kind == ResponseKind::kLowPass;
+  ResponsePlot plot;
+  plot.title = lowPass ? "LPF, order 7" : "HPF, order 7";
+  plot.scale = FrequencyScale::kLogarithmic;
+  plot.fullSpan = full;
+  plot.passBandSpan = zoom;
+  plot.curves = {{"Exact values",
+                  sweep(full, true,
+                        [=](double f) {
+                          const double omega = lowPass ? f / edge : edge / f;
+                          return lossOfCharacteristic(characteristic(omega), rippleDb);
+                        }),
+                  "#1c5fb8", LineStyle::kSolid}};
+  plot.mask = requirementMask(kind, rippleDb, 40, {edge, 0, lowPass ? edge * 1.4 : edge / 1.4, 0});
+  return plot;
+}
+
+std::string svgOf(const ResponsePlot& plot) {
+  std::string error;
+  const std::optional<std::string> svg = responsePlotSvg(plot, error);
+  EXPECT_TRUE(svg.has_value()) << error;
+  return svg.value_or("");
+}
+
+// ---------------------------------------------------------------------------
+// The tests.
+
+TEST(SvgPlot, IsAnSvg11DocumentThatTheXmlParserReads) {
+  SKIP_WITHOUT(kPython);
+  const std::string svg = svgOf(bandPassExample());
+  EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"", 0), 0u);
+  const ParsedPlot parsed = parseSvg(svg);
+  ASSERT_EQ(parsed.root.size(), 5u);
+  EXPECT_EQ(parsed.root[0], "{http://www.w3.org/2000/svg}svg");
+  EXPECT_EQ(parsed.root[1], "1.1");
+  EXPECT_EQ(parsed.root[2], "900");
+  EXPECT_EQ(parsed.root[4], "0 0 900 " + parsed.root[3]) << "viewBox and size agree";
+  EXPECT_EQ(parsed.areas.size(), 2u) << "a full panel and a pass-band panel";
+}
+
+// Every plot the program may draw: each kind and scale, each ripple, spans
+// of less than a decade and of awkward decimals.
+std::vector<std::pair<std::string, ResponsePlot>> variedPlots() {
+  std::vector<std::pair<std::string, ResponsePlot>> plots;
+  plots.emplace_back("band pass", bandPassExample());
+  for (const double ripple : {0.05, 0.1, 0.5, 1.0}) {
+    plots.emplace_back("low pass, ripple " + std::to_string(ripple),
+                       lowOrHighPassExample(ResponseKind::kLowPass, ripple, 10, {1, 100}, {1, 11}));
+  }
+  plots.emplace_back("high pass",
+                     lowOrHighPassExample(ResponseKind::kHighPass, 0.1, 10, {1, 100}, {9, 60}));
+  plots.emplace_back("low pass, zoom less than a decade",
+                     lowOrHighPassExample(ResponseKind::kLowPass, 0.1, 10, {2, 50}, {5, 11}));
+  plots.emplace_back("low pass, span of awkward decimals",
+                     lowOrHighPassExample(ResponseKind::kLowPass, 0.1, 0.5, {0.1, 3}, {0.3, 0.55}));
+  plots.emplace_back("band reject, tenths of a MHz", bandRejectExample());
+  return plots;
+}
+
+TEST(SvgPlot, EveryCurvePointLiesInsideItsPlotArea) {
+  SKIP_WITHOUT(kPython);
+  for (const auto& [name, plot] : variedPlots()) {
+    SCOPED_TRACE(name);
+    ParsedPlot parsed = parseSvg(svgOf(plot));
+    ASSERT_EQ(parsed.areas.size(), 2u);
+    for (const auto& [panel, area] : parsed.areas) {
+      SCOPED_TRACE("panel " + std::to_string(panel));
+      ASSERT_GE(parsed.points[panel].size(), 20u) << "too little of the curves drawn";
+      for (const auto& [x, y] : parsed.points.at(panel)) {
+        ASSERT_TRUE(x >= area.x && x <= area.x + area.width && y >= area.y &&
+                    y <= area.y + area.height)
+            << "point " << x << "," << y << " outside " << area.x << "," << area.y << " + "
+            << area.width << "x" << area.height;
+      }
+      for (const std::string& clip : parsed.clips.at(panel)) EXPECT_EQ(clip, "ok");
+    }
+  }
+}
+
+// A label as digits * 10^exponent, or false if it is not a plain decimal.
+bool decimalOf(const std::string& label, long long& digits, int& exponent) {
+  static const std::regex kPlainDecimal("-?(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?");
+  if (!std::regex_match(label, kPlainDecimal)) return false;
+  const size_t point = label.find('.');
+  std::string all = label;
+  exponent = 0;
+  if (point != std::string::npos) {
+    exponent = -static_cast<int>(label.size() - point - 1);
+    all.erase(point, 1);
+  }
+  digits = std::stoll(all);
+  return true;
+}
+
+// True if `digits` * 10^exponent is 1, 2 or 5 times a power of ten.
+bool isOneTwoFive(long long digits, int exponent) {
+  (void)exponent;
+  if (digits <= 0) return false;
+  while (digits % 10 == 0) digits /= 10;
+  return digits == 1 || digits == 2 || digits == 5;
+}
+
+// The labels of one axis: plain decimals of at most four significant
+// digits, increasing, either in equal 1-2-5 steps or (logarithmic axis)
+// 1, 2 or 5 times a power of ten; each drawn where its value belongs.
+void expectRoundTicks(const std::vector<TickLabel>& ticks, bool logarithmic, double low,
+                      double high, double pixelLow, double pixelHigh) {
+  ASSERT_GE(ticks.size(), 3u) << "too few ticks to read the axis";
+  std::vector<long double> values;
+  bool allOneTwoFive = true;
+  for (const TickLabel& tick : ticks) {
+    long long digits = 0;
+    int exponent = 0;
+    ASSERT_TRUE(decimalOf(tick.label, digits, exponent)) << '"' << tick.label << '"';
+    EXPECT_LE(std::to_string(std::abs(digits)).size(), 4u) << tick.label;
+    allOneTwoFive = allOneTwoFive && isOneTwoFive(digits, exponent);
+    const long double value = digits * std::pow(10.0L, exponent);
+    values.push_back(value);
+    const double fraction =
+        logarithmic ? std::log10(static_cast<double>(value) / low) / std::log10(high / low)
+                    : (static_cast<double>(value) - low) / (high - low);
+    EXPECT_NEAR(tick.position, pixelLow + fraction * (pixelHigh - pixelLow), 0.02) << tick.label;
+  }
+  const long double step = values[1] - values[0];
+  bool equalSteps = true;
+  for (size_t i = 1; i < values.size(); ++i) {
+    EXPECT_GT(values[i], values[i - 1]);
+    equalSteps = equalSteps && std::abs(values[i] - values[i - 1] - step) < 1e-9L * step;
+  }
+  long long stepDigits = 0;
+  int stepExponent = 0;
+  std::ostringstream stepText;
+  stepText.precision(12);
+  stepText << static_cast<double>(step);
+  const bool roundStep =
+      decimalOf(stepText.str(), stepDigits, stepExponent) && isOneTwoFive(stepDigits, stepExponent);
+  if (logarithmic) {
+    EXPECT_TRUE(allOneTwoFive || (equalSteps && roundStep)) << "first label " << ticks[0].label;
+  } else {
+    EXPECT_TRUE(equalSteps && roundStep) << "step " << stepText.str();
+  }
+}
+
+TEST(SvgPlot, TicksFallOnRoundValuesWhereTheyBelong) {
+  SKIP_WITHOUT(kPython);
+  for (const auto& [name, plot] : variedPlots()) {
+    SCOPED_TRACE(name);
+    const ParsedPlot parsed = parseSvg(svgOf(plot));
+    ASSERT_EQ(parsed.areas.size(), 2u);
+    for (const auto& [panel, area] : parsed.areas) {
+      SCOPED_TRACE("panel " + std::to_string(panel));
+      const FrequencySpan span = panel == 1 ? plot.fullSpan : plot.passBandSpan;
+      const bool logarithmic = plot.scale == FrequencyScale::kLogarithmic;
+      expectRoundTicks(parsed.xTicks.at(panel), logarithmic, span.lowMegahertz, span.highMegahertz,
+                       area.x, area.x + area.width);
+      // The loss axis starts at 0 dB at the top; its lowest tick is its
+      // bottom, which fixes the scale the positions are checked against.
+      const std::vector<TickLabel>& db = parsed.yTicks.at(panel);
+      ASSERT_FALSE(db.empty());
+      EXPECT_EQ(db.front().label, "0");
+      const double bottomDb = std::stod(db.back().label);
+      expectRoundTicks(db, false, 0, bottomDb, area.y + 4, area.y + area.height + 4);
+      const double limit = panel == 1 ? plot.mask.guaranteeDb : plot.mask.rippleDb;
+      EXPECT_GT(bottomDb, limit * 1.4) << "the limit must be well inside the panel";
+      EXPECT_LE(bottomDb, limit * (panel == 1 ? 2.5 : 2.0));
+    }
+  }
+}
+
+TEST(SvgPlot, LegendNamesEveryCurveAndTheRequirement) {
+  SKIP_WITHOUT(kPython);
+  ResponsePlot plot = bandPassExample();
+  plot.curves[1].label = "Values as printed <rounded> & \"quoted\"";
+  plot.curves[2].label =
+      "E24 values, \xC2\xB1"
+      "5 %";  // ±, in UTF-8
+  const ParsedPlot parsed = parseSvg(svgOf(plot));
+  ASSERT_EQ(parsed.legend.size(), plot.curves.size() + 1);
+  for (size_t i = 0; i < plot.curves.size(); ++i) EXPECT_EQ(parsed.legend[i], plot.curves[i].label);
+  EXPECT_EQ(parsed.legend.back(),
+            "Requirement: ripple 0.1 dB in the pass band, at least 40 dB in the stop band");
+  // Each curve is drawn in both panels, named by its own title.
+  for (const int panel : {1, 2}) {
+    for (const ResponseCurve& curve : plot.curves) {
+      const auto& titles = parsed.curveTitles.at(panel);
+      EXPECT_NE(std::find(titles.begin(), titles.end(), curve.label), titles.end()) << curve.label;
+    }
+  }
+}
+
+TEST(SvgPlot, HostileInputStillGivesAWellFormedPlotInsideItsArea) {
+  SKIP_WITHOUT(kPython);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  ResponsePlot plot = lowOrHighPassExample(ResponseKind::kLowPass, 0.1, 10, {1, 100}, {1, 11});
+  plot.title = std::string("Control \x01\x1F characters, bad UTF-8 \xFF\xC3, ") + "<&>";
+  plot.curves.push_back({"Odd points",
+                         {{0, 0.05},
+                          {-3, 1},
+                          {2, -1e-12},
+                          {3, nan},
+                          {4, 0.05},
+                          {5, inf},
+                          {6, 1e300},
+                          {1e300, 20},
+                          {7, -5},
+                          {8, 0.02}},
+                         "red\" onload=\"x",
+                         LineStyle::kDotted});
+  plot.curves.push_back({"Empty", {}, "", LineStyle::kSolid});
+  plot.curves.push_back({"One point", {{5, 0.05}}, "", LineStyle::kDashed});
+  const ParsedPlot parsed = parseSvg(svgOf(plot));
+  ASSERT_EQ(parsed.areas.size(), 2u);
+  EXPECT_EQ(parsed.legend.size(), plot.curves.size() + 1);
+  for (const auto& [panel, area] : parsed.areas) {
+    for (const auto& [x, y] : parsed.points.at(panel)) {
+      ASSERT_TRUE(x >= area.x && x <= area.x + area.width && y >= area.y &&
+                  y <= area.y + area.height)
+          << "panel " << panel << " point " << x << "," << y;
+    }
+  }
+}
+
+TEST(SvgPlot, RefusesWhatCannotBeDrawnWithAReason) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    void (*spoil)(ResponsePlot&);
+    const char* reason;
+  } cases[] = {
+      {"empty span",
+       [](ResponsePlot& p) {
+         p.fullSpan = {10, 10};
+       },
+       "the full span"},
+      {"reversed span",
+       [](ResponsePlot& p) {
+         p.passBandSpan = {11, 9};
+       },
+       "the pass-band span"},
+      {"infinite span",
+       [](ResponsePlot& p) {
+         p.fullSpan = {1, inf};
+       },
+       "the full span"},
+      {"log axis from 0",
+       [](ResponsePlot& p) {
+         p.scale = FrequencyScale::kLogarithmic;
+         p.passBandSpan = {0, 11};
+       },
+       "above 0 MHz"},
+      {"no ripple", [](ResponsePlot& p) { p.mask.rippleDb = 0; }, "ripple"},
+      {"negative guarantee", [](ResponsePlot& p) { p.mask.guaranteeDb = -40; }, "guarantee"},
+      {"absurd guarantee", [](ResponsePlot& p) { p.mask.guaranteeDb = 1e300; }, "at most"},
+      {"infinite ripple", [](ResponsePlot& p) { p.mask.rippleDb = inf; }, "ripple"},
+      {"reversed mask band",
+       [](ResponsePlot& p) {
+         p.mask.passBands = {{11, 9}};
+       },
+       "mask band"},
+  };
+  for (const auto& c : cases) {
+    ResponsePlot plot = bandPassExample();
+    c.spoil(plot);
+    std::string error;
+    EXPECT_FALSE(responsePlotSvg(plot, error).has_value()) << c.what;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+  }
+}
+
+TEST(SvgPlot, MaskOfEachKind) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const BandEdges edges{9, 11, 8.75, 11.3};
+  const struct {
+    ResponseKind kind;
+    std::vector<std::pair<double, double>> passBands;
+    std::vector<std::pair<double, double>> stopBands;
+  } cases[] = {
+      {ResponseKind::kLowPass, {{0, 9}}, {{8.75, inf}}},
+      {ResponseKind::kHighPass, {{9, inf}}, {{0, 8.75}}},
+      {ResponseKind::kBandPass, {{9, 11}}, {{0, 8.75}, {11.3, inf}}},
+      {ResponseKind::kBandReject, {{0, 9}, {11, inf}}, {{8.75, 11.3}}},
+  };
+  const auto pairs = [](const std::vector<FrequencySpan>& bands) {
+    std::vector<std::pair<double, double>> out;
+    for (const FrequencySpan& band : bands) out.emplace_back(band.lowMegahertz, band.highMegahertz);
+    return out;
+  };
+  for (const auto& c : cases) {
+    const RequirementMask mask = requirementMask(c.kind, 0.1, 40, edges);
+    EXPECT_EQ(pairs(mask.passBands), c.passBands) << static_cast<int>(c.kind);
+    EXPECT_EQ(pairs(mask.stopBands), c.stopBands) << static_cast<int>(c.kind);
+    EXPECT_EQ(mask.rippleDb, 0.1);
+    EXPECT_EQ(mask.guaranteeDb, 40);
+  }
+}
+
+// rsvg-convert draws the plot. The band-pass example is kept at the top of
+// the build tree, beside the program (svg_plot_band_pass.svg and .png), for
+// a look at it.
+TEST(SvgPlot, RsvgConvertRendersIt) {
+  SKIP_WITHOUT(kRsvgConvert);
+  const std::vector<std::pair<std::string, ResponsePlot>> plots = variedPlots();
+  ScratchDirectory scratch;
+  for (size_t i = 0; i < plots.size(); ++i) {
+    SCOPED_TRACE(plots[i].first);
+    const bool kept = i == 0;
+    const fs::path base = kept ? fs::path(FILTERCALC_BINARY).parent_path() / "svg_plot_band_pass"
+                               : scratch.path() / ("plot-" + std::to_string(i));
+    const fs::path svgFile = base.string() + ".svg";
+    const fs::path pngFile = base.string() + ".png";
+    fs::remove(pngFile);
+    writeFile(svgFile, svgOf(plots[i].second));
+    const ToolRun run = runTool({kRsvgConvert, "-o", pngFile.string(), svgFile.string()});
+    EXPECT_FALSE(run.timedOut);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "") << "rsvg-convert complained";
+    const std::string png = readFile(pngFile);
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    const auto byteAt = [&](size_t at) { return static_cast<unsigned char>(png[at]); };
+    const unsigned width = byteAt(16) << 24 | byteAt(17) << 16 | byteAt(18) << 8 | byteAt(19);
+    EXPECT_EQ(width, 900u) << "the width of the document";
+  }
+}
+
+}  // namespace
