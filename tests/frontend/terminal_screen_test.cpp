@@ -419,35 +419,50 @@ void expectLayout(const std::vector<std::string>& screenSheet, int firstLine,
   }
 }
 
-// One calculation in a pane: waits for the first prompt, types the
-// answers on one line, waits for the whole sheet and the key wait, presses
-// `key`; returns the sheet as the screen showed it.
+// A pane running `command`, once its first prompt is on the screen; empty
+// when it does not come in time.
+std::string paneAtFirstPrompt(TmuxServer& tmux, const std::string& command,
+                              int seconds = kStartSeconds) {
+  const std::string pane = tmux.openPane(command);
+  const bool prompted = tmux.waitForScreen(
+      pane, [](const auto& screen) { return screenShows(screen, kFirstPrompt); }, seconds,
+      "first prompt");
+  return prompted ? pane : std::string();
+}
+
 struct PaneRun {
-  std::vector<std::string> sheet;
+  std::vector<std::string> sheet;  // as the screen shows it
   std::optional<TmuxServer::End> end;
 };
 
-PaneRun calculateInPane(TmuxServer& tmux, const std::string& command, const std::string& answers,
-                        const std::vector<std::string>& expectedSheet, char key,
-                        int startSeconds = kStartSeconds) {
+// Types the answers on one line, waits for the key wait and the whole
+// sheet, presses `key` and waits for the end. Once the calculator waits
+// for the key it has written the sheet, so the sheet has but a moment to
+// come through the front end.
+PaneRun answerInPane(TmuxServer& tmux, const std::string& pane, const std::string& answers,
+                     const std::vector<std::string>& expectedSheet, char key) {
+  constexpr int kThroughSeconds = 3;
   PaneRun run;
-  const std::string pane = tmux.openPane(command);
-  if (!tmux.waitForScreen(
-          pane, [](const auto& screen) { return screenShows(screen, kFirstPrompt); }, startSeconds,
-          "first prompt")) {
-    return run;
-  }
   tmux.type(pane, answers);
   tmux.press(pane, "Enter");
-  const auto complete = [&](const std::vector<std::string>& screen) {
-    return sheetOnScreen(screen, expectedSheet.size()) == expectedSheet;
-  };
-  tmux.waitForScreen(pane, complete, kSheetSeconds, "complete sheet");
-  run.sheet = sheetOnScreen(tmux.screen(pane), expectedSheet.size());
   if (!tmux.waitForKeyMode(pane, true, kSheetSeconds)) return run;
+  tmux.waitForScreen(
+      pane,
+      [&](const auto& screen) {
+        return sheetOnScreen(screen, expectedSheet.size()) == expectedSheet;
+      },
+      kThroughSeconds, "complete sheet");
+  run.sheet = sheetOnScreen(tmux.screen(pane), expectedSheet.size());
   tmux.type(pane, std::string(1, key));
   run.end = tmux.waitForEnd(pane, kSheetSeconds);
   return run;
+}
+
+PaneRun calculateInPane(TmuxServer& tmux, const std::string& command, const std::string& answers,
+                        const std::vector<std::string>& expectedSheet, char key) {
+  const std::string pane = paneAtFirstPrompt(tmux, command);
+  if (pane.empty()) return {};
+  return answerInPane(tmux, pane, answers, expectedSheet, key);
 }
 
 std::vector<std::string> widened(const std::vector<std::string>& lines) {
@@ -507,6 +522,143 @@ TEST(TerminalScreen, BandPassOrders3To7StandInTheirColumns) {
 TEST(TerminalScreen, BandRejectOrders3To7StandInTheirColumns) {
   SKIP_WITHOUT_TMUX();
   checkOrdersOnScreen(kKinds[3]);
+}
+
+// ---------------------------------------------------------------------------
+// The README's run command, as a new user types it in the source tree: it
+// builds what is missing and starts the calculator through the front end,
+// which finds the generated table beside it.
+
+std::string readmeRunCommand() {
+  std::ifstream readme(std::string(FILTERCALC_SOURCE_DIR) + "/README.md");
+  std::string line;
+  while (std::getline(readme, line)) {
+    if (line.starts_with("    ")) return line.substr(4);
+  }
+  return {};
+}
+
+// The calculator's own output for `answers`, run by the given program with
+// the given table in a fresh directory.
+std::string calculatorOutput(const std::string& program, const std::string& table,
+                             const std::string& answers) {
+  TemporaryDirectory work;
+  writeFile(work.path() / "flda.c", table);
+  Command command;
+  command.program = program;
+  command.directory = work.path();
+  command.input = answers;
+  return fromShiftJis(runCommand(command).out);
+}
+
+TEST(TerminalScreen, TheReadmeRunCommandShowsTheSheetInItsColumns) {
+  SKIP_WITHOUT_TMUX();
+  const std::string run = readmeRunCommand();
+  ASSERT_TRUE(run.ends_with("tools/run-filtercalc")) << run;
+  TmuxServer tmux;
+  const std::string answers = "1 50 2 40 10 12";
+  // A build from nothing takes minutes; the first prompt waits for it.
+  constexpr int kBuildSeconds = 1200;
+  const std::string command = "cd " + quoted(FILTERCALC_SOURCE_DIR) + " && " + run;
+  const std::string pane = paneAtFirstPrompt(tmux, command, kBuildSeconds);
+  ASSERT_FALSE(pane.empty());
+  // The expected sheet comes from what the command has built.
+  const fs::path build = fs::path(FILTERCALC_SOURCE_DIR) / "build" / "default";
+  std::ifstream in(build / "flda.c", std::ios::binary);
+  const std::string table((std::istreambuf_iterator<char>(in)), {});
+  const auto sheet =
+      sheetLines(calculatorOutput((build / "filtercalc").string(), table, answers + "\n"));
+  ASSERT_GT(sheet.size(), 16u);
+  const PaneRun shown = answerInPane(tmux, pane, answers, widened(sheet), 'Q');
+  EXPECT_EQ(shown.sheet, widened(sheet));
+  const int order = sheet[7][3] - '0';  // " n=7 ..."
+  expectLayout(shown.sheet, 10, lowPassLayout(order));
+  ASSERT_TRUE(shown.end);
+  EXPECT_EQ(shown.end->status, 'Q');
+}
+
+// Answers from a pipe, the sheet on the terminal: the probe asks the
+// controlling terminal, not standard input, and the key is the byte after
+// the answers.
+TEST(TerminalScreen, ScriptedAnswersWithTheSheetOnTheTerminal) {
+  SKIP_WITHOUT_TMUX();
+  TmuxServer tmux;
+  TemporaryDirectory work;
+  const Kind& bandPass = kKinds[2];
+  writeFile(work.path() / "flda.c", bandPass.table);
+  const std::string answers = answersFor(bandPass, 5);
+  const auto sheet = sheetLines(fromShiftJis(runFiltercalc(answers + "\n", bandPass.table).out));
+  const std::string pane = tmux.openPane("cd " + quoted(work.path().string()) + " && printf '" +
+                                         answers + "\\nk' | " + quoted(FILTERCALC_FRONTEND_BINARY));
+  const auto end = tmux.waitForEnd(pane, kStartSeconds);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->status, 'k');
+  const auto shown = sheetOnScreen(tmux.screen(pane), sheet.size());
+  EXPECT_EQ(shown, widened(sheet));
+  expectLayout(shown, bandPass.schematicLine, bandPassLayout(5));
+}
+
+// Forced wide on a narrow terminal the text comes as it is, and the
+// junctions slide out of their columns: what the fillers are for.
+TEST(TerminalScreen, ForcedWideTheTextStaysAsItIs) {
+  SKIP_WITHOUT_TMUX();
+  TmuxServer tmux;
+  TemporaryDirectory work;
+  const Kind& bandPass = kKinds[2];
+  writeFile(work.path() / "flda.c", bandPass.table);
+  const std::string answers = answersFor(bandPass, 5);
+  const auto sheet = sheetLines(fromShiftJis(runFiltercalc(answers + "\n", bandPass.table).out));
+  const PaneRun run = calculateInPane(tmux, frontEndIn(work.path(), " --ambiguous-width=wide"),
+                                      answers, sheet, 'w');
+  EXPECT_EQ(run.sheet, sheet);
+  ASSERT_GT(run.sheet.size(), static_cast<size_t>(bandPass.schematicLine + 2));
+  EXPECT_NE(screenColumnsOf(run.sheet[bandPass.schematicLine + 2], "╋"), std::vector<int>{27});
+  ASSERT_TRUE(run.end);
+  EXPECT_EQ(run.end->status, 'w');
+}
+
+TEST(TerminalScreen, CtrlCAtAPromptEndsTheFrontEndByTheSameSignal) {
+  SKIP_WITHOUT_TMUX();
+  TmuxServer tmux;
+  TemporaryDirectory work;
+  writeFile(work.path() / "flda.c", kLowHighPassTable);
+  const std::string pane = paneAtFirstPrompt(tmux, frontEndIn(work.path()));
+  ASSERT_FALSE(pane.empty());
+  tmux.press(pane, "C-c");
+  const auto end = tmux.waitForEnd(pane, kSheetSeconds);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->signal, SIGINT);
+}
+
+// The calculator killed while it waits for the key, its terminal in the
+// key mode: the front end puts the terminal back and ends by the same
+// signal, as the shell after it shows.
+TEST(TerminalScreen, ACalculatorKilledAtTheKeyLeavesTheTerminalAsItWas) {
+  SKIP_WITHOUT_TMUX();
+  TmuxServer tmux;
+  TemporaryDirectory work;
+  const Kind& lowPass = kKinds[0];
+  writeFile(work.path() / "flda.c", lowPass.table);
+  const std::string pane = paneAtFirstPrompt(tmux, "cd " + quoted(work.path().string()) + " && " +
+                                                       quoted(FILTERCALC_FRONTEND_BINARY) +
+                                                       "; echo \"status=$?\"; exec sleep 600");
+  ASSERT_FALSE(pane.empty());
+  tmux.type(pane, answersFor(lowPass, 3));
+  tmux.press(pane, "Enter");
+  ASSERT_TRUE(tmux.waitForKeyMode(pane, true, kSheetSeconds));
+  const pid_t shell = std::atoi(tmux.query(pane, "#{pane_pid}").c_str());
+  const pid_t frontEnd = firstChildOf(shell);
+  const pid_t calculator = firstChildOf(frontEnd);
+  ASSERT_GT(calculator, 0);
+  std::ifstream comm("/proc/" + std::to_string(calculator) + "/comm");
+  std::string name;
+  comm >> name;
+  ASSERT_EQ(name, "filtercalc");
+  kill(calculator, SIGKILL);
+  EXPECT_TRUE(tmux.waitForScreen(
+      pane, [](const auto& screen) { return screenShows(screen, "status=137"); }, kSheetSeconds,
+      "status of a front end ended by SIGKILL"));
+  EXPECT_TRUE(tmux.waitForKeyMode(pane, false, kSheetSeconds));
 }
 
 }  // namespace
