@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     std::optional<std::string_view> value;
-    if (argument.substr(0, kWidthOption.size() + 1) == std::string(kWidthOption) + "=") {
+    if (argument.starts_with(kWidthOption) && argument.substr(kWidthOption.size(), 1) == "=") {
       value = argument.substr(kWidthOption.size() + 1);
     } else if (argument == kWidthOption) {
       if (i + 1 == argc) return badUsage(std::string(kWidthOption) + ": needs a value");
