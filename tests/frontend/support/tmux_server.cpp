@@ -1,8 +1,8 @@
 #include "tests/frontend/support/tmux_server.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
