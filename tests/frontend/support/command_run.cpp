@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <string_view>
@@ -84,9 +85,11 @@ RunResult runCommand(const Command& command) {
     close(errPipe[0]);
     return result;
   }
-  // The answers are far less than a pipe holds.
+  // The answers are far less than a pipe holds. A program that ends
+  // without reading them (a bad command line) closes the pipe first.
   signal(SIGPIPE, SIG_IGN);
-  if (!command.input.empty() && write(inPipe[1], command.input.data(), command.input.size()) < 0) {
+  if (!command.input.empty() && write(inPipe[1], command.input.data(), command.input.size()) < 0 &&
+      errno != EPIPE) {
     ADD_FAILURE() << "cannot write the input";
   }
   if (!command.keepInputOpen) close(inPipe[1]);
