@@ -39,6 +39,10 @@
 #include <cstdio>
 #include <system_error>
 
+#ifndef FILTERCALC_TABLE_BLOCK_SIZE
+#define FILTERCALC_TABLE_BLOCK_SIZE (64 * 1024)
+#endif
+
 // The outcome of one read: a number; the end of the file before any
 // character of a number; or damage, which is text that is no number, a
 // non-finite value, an order beyond 32 bits, or a read error.
@@ -46,8 +50,10 @@ enum class TableRead { kNumber, kEnd, kDamaged };
 
 class TableNumbers {
  public:
-  // The file is read this many bytes at a time.
-  static constexpr std::size_t kBlockSize = 64 * 1024;
+  // The file is read this many bytes at a time. (The differential fuzz
+  // target builds the reader with tiny blocks, so that its short tables
+  // cross many block edges.)
+  static constexpr std::size_t kBlockSize = FILTERCALC_TABLE_BLOCK_SIZE;
 
   TableNumbers() = default;
   TableNumbers(const TableNumbers&) = delete;
