@@ -67,10 +67,10 @@ TableRead scanCandidates(TableNumbers& numbers, double kTolerance) {
   // The end of the file is looked at only before a candidate's first
   // number; a read that meets the end stores nothing and ends the scan.
   while (!numbers.endSeen()) {
-    float ripple = 0.0f;
-    TableRead result = numbers.readReal(ripple);
+    bool isRipple = false;
+    TableRead result = numbers.readRealEqualTo(design.rippleDb, isRipple);
     if (result != TableRead::kNumber) return result;
-    if (ripple != design.rippleDb) continue;
+    if (!isRipple) continue;
 
     result = numbers.readReal(design.tableAttenuation);
     if (result != TableRead::kNumber) return result;

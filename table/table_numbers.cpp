@@ -50,10 +50,13 @@ bool TableNumbers::refill() {
   std::memmove(block_, next_, kept);
   next_ = block_;
   end_ = block_ + kept;
+  block_[kept] = kEndMark;
   for (;;) {
     const ssize_t got = pread(fd_, block_ + kept, kBlockSize - kept, blockOffset_ + kept);
     if (got > 0) {
-      end_ += got;
+      const std::size_t filled = kept + static_cast<std::size_t>(got);
+      block_[filled] = kEndMark;
+      end_ = block_ + filled;
       return true;
     }
     if (got == 0) {
@@ -123,6 +126,7 @@ TableRead TableNumbers::readRealFromStream(float& value) {
   if (stopped < 0) return TableRead::kDamaged;
   blockOffset_ = stopped;
   next_ = end_ = block_;
+  block_[0] = kEndMark;
   endSeen_ = std::feof(stream_) != 0;
   if (!std::isfinite(read)) return TableRead::kDamaged;
   value = read;

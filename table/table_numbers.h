@@ -25,6 +25,12 @@
 // leaves ".0"). A sign without a digit after it, or any other byte, is a
 // failed read; a value beyond 32 bits is damage, however many digits it has.
 //
+// Most numbers that the scan reads it only compares with the ripple. For
+// those a plain token of at most 18 digits without an exponent is first
+// valued roughly from its digits; when that value lies clearly apart from
+// the ripple, the token cannot read as it, and it is not converted at all
+// (readRealEqualTo gives the bound).
+//
 // White space is what the C locale calls so: blanks, tabs, line feeds,
 // carriage returns, vertical tabs and form feeds.
 #ifndef FILTERCALC_TABLE_TABLE_NUMBERS_H_
@@ -40,7 +46,7 @@
 #include <system_error>
 
 #ifndef FILTERCALC_TABLE_BLOCK_SIZE
-#define FILTERCALC_TABLE_BLOCK_SIZE (64 * 1024)
+#define FILTERCALC_TABLE_BLOCK_SIZE (16 * 1024)
 #endif
 
 // The outcome of one read: a number; the end of the file before any
@@ -55,7 +61,7 @@ class TableNumbers {
   // cross many block edges.)
   static constexpr std::size_t kBlockSize = FILTERCALC_TABLE_BLOCK_SIZE;
 
-  TableNumbers() = default;
+  TableNumbers() { block_[0] = kEndMark; }
   TableNumbers(const TableNumbers&) = delete;
   TableNumbers& operator=(const TableNumbers&) = delete;
   ~TableNumbers();
@@ -83,6 +89,13 @@ class TableNumbers {
     return readRealAtBlockEdge(value);
   }
 
+  // Reads a real as readReal does, for a scan that only compares it with
+  // `wanted`: `equal` tells whether it reads as that float. Most numbers of
+  // a table are far from it, and for a plain token of at most 18 digits
+  // without an exponent that can be told from its digits, without
+  // converting it.
+  TableRead readRealEqualTo(float wanted, bool& equal);
+
   // Reads the order as a decimal integer; `value` is written only when it
   // lies within 32 bits.
   TableRead readOrder(std::int32_t& value);
@@ -109,6 +122,18 @@ class TableNumbers {
     return isDigit(first) || first == '.';
   }
 
+  // Up to 18 decimal digits fit in a signed 64-bit integer. Their value,
+  // converted to double and multiplied by a power of ten down to 10^-18
+  // (each step rounded to double), is off by at most 2^-51 of itself.
+  static constexpr int kMostDigitsToCompare = 18;
+  static constexpr double kNegativePowersOfTen[kMostDigitsToCompare + 1] = {
+      1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8, 1e-9,
+      1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18};
+
+  // After the bytes in the block lies this mark, which is neither white
+  // space nor part of a number, so that loops over a token stop there.
+  static constexpr char kEndMark = '\0';
+
   bool skipSpace();
   bool refill();
   TableRead failedRead() const;
@@ -122,7 +147,50 @@ class TableNumbers {
   const char* end_ = block_;     // the end of the bytes in block_
   bool endSeen_ = false;
   bool readError_ = false;
-  char block_[kBlockSize];
+  char block_[kBlockSize + 1];  // and the end mark
 };
+
+// A float equals `wanted` only if the exact value of its text lies within
+// half a unit in the last place of `wanted`: at most 2^-24 of it, or 2^-150
+// for a subnormal. The digits' value, off by at most 2^-51 of itself, then
+// lies within 2^-20 of `wanted` plus 2^-140; outside that margin the token is
+// unequal. Such a token is finite (below 10^19), so the stream too reads it
+// as a number, and it ends where the stream's reading ends (at white space).
+// A NaN or infinite `wanted` makes every margin test fail: no finite number
+// equals it.
+inline TableRead TableNumbers::readRealEqualTo(float wanted, bool& equal) {
+  const char* token = next_;
+  while (isSpace(*token)) ++token;  // stops at the end mark
+  next_ = token;
+  const bool negative = *token == '-';
+  const char* end = token + negative;
+  const char* const integerStart = end;
+  std::uint64_t digits = 0;  // wraps past 19 digits, where it is not used
+  while (isDigit(*end)) digits = digits * 10 + static_cast<unsigned>(*end++ - '0');
+  int count = static_cast<int>(end - integerStart);
+  int fractionDigits = 0;
+  if (*end == '.') {
+    const char* const fractionStart = ++end;
+    while (isDigit(*end)) digits = digits * 10 + static_cast<unsigned>(*end++ - '0');
+    fractionDigits = static_cast<int>(end - fractionStart);
+    count += fractionDigits;
+  }
+  if (count > 0 && count <= kMostDigitsToCompare && end < end_ && isSpace(*end)) {
+    const double magnitude = static_cast<double>(static_cast<std::int64_t>(digits)) *
+                             kNegativePowersOfTen[fractionDigits];
+    const double value = negative ? -magnitude : magnitude;
+    const double target = wanted;
+    const double margin = std::fabs(target) * 0x1p-20 + 0x1p-140;
+    if (!(value >= target - margin && value <= target + margin)) {
+      next_ = end;
+      equal = false;
+      return TableRead::kNumber;
+    }
+  }
+  float read = 0.0f;
+  const TableRead result = readReal(read);
+  equal = result == TableRead::kNumber && read == wanted;
+  return result;
+}
 
 #endif  // FILTERCALC_TABLE_TABLE_NUMBERS_H_

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -263,6 +265,46 @@ TEST_F(TableScanSameness, FilesThatEndEarlyOrHoldNothing) {
     for (const Demand& demand : kDemands) {
       expectSameScans(demand);
       expectSameScans(demand, true);
+    }
+  }
+}
+
+// Numbers around each ripple, written with few to many digits: the ripple
+// itself, its neighbouring floats and the midpoints between them (which
+// round to even), with and without a sign. Most are told apart from the
+// ripple by their digits alone; those close to it must still read as the
+// stream reads them.
+TEST_F(TableScanSameness, NumbersAroundTheRipple) {
+  const std::string rest = " 40 5 0.8 1.1 2.1 3.1 4.1 5.1 6.1 7.1 8.1 9.1 10.1 11.1 12.1 13.1";
+  const float ripples[] = {0.05f, 0.1f, 0.5f, 1.0f, 0.0f, 1e-40f, 3.4028235e38f};
+  for (const float ripple : ripples) {
+    const double below = std::nextafter(ripple, -1.0f);
+    const double above = std::nextafter(ripple, 2.0f * ripple + 1.0f);
+    const double lowerMidpoint = (below + ripple) / 2;
+    const double upperMidpoint = (ripple + above) / 2;
+    std::vector<double> values = {below, above, lowerMidpoint, upperMidpoint,
+                                  // just inside the midpoints: these read as the ripple
+                                  std::nextafter(lowerMidpoint, upperMidpoint),
+                                  std::nextafter(upperMidpoint, lowerMidpoint)};
+    // Steps of an eighth of the distance to each neighbour, inside and out.
+    for (const int eighths : {-9, -5, -4, -3, -1, 0, 1, 3, 4, 5, 9}) {
+      values.push_back(ripple + (eighths < 0 ? ripple - below : above - ripple) * eighths / 8);
+    }
+    for (const double value : values) {
+      for (const int digits : {1, 7, 8, 9, 10, 17, 18, 19, 25}) {
+        for (const char* format : {"%.*f", "%.*g", digits == 9 ? "%.*e" : "%.*g"}) {
+          char text[128];
+          std::snprintf(text, sizeof text, format, digits, value);
+          SCOPED_TRACE("ripple " + std::to_string(ripple) + ", token " + text);
+          // Each alone, since the first record that matches would hide the
+          // rest, and after another number, since the first number of a
+          // file is read before the block holds it.
+          writeTable("7 "s + text + rest);
+          expectSameScans({ripple, 40, 0.8f});
+          writeTable("7 -"s + text + rest);
+          expectSameScans({ripple, 40, 0.8f});
+        }
+      }
     }
   }
 }
