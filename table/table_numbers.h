@@ -154,7 +154,7 @@ class TableNumbers {
 // half a unit in the last place of `wanted`: at most 2^-24 of it, or 2^-150
 // for a subnormal. The digits' value, off by at most 2^-51 of itself, then
 // lies within 2^-20 of `wanted` plus 2^-140; outside that margin the token is
-// unequal. Such a token is finite (below 10^19), so the stream too reads it
+// unequal. Such a token is finite (below 10^18), so the stream too reads it
 // as a number, and it ends where the stream's reading ends (at white space).
 // A NaN or infinite `wanted` makes every margin test fail: no finite number
 // equals it.
