@@ -19,6 +19,10 @@
 // next unread number, so every number of a rejected record is itself
 // examined as a possible record start. Table files are laid out with this in
 // mind; the order of records in the file is the order of preference.
+//
+// Each number means what the standard stream conversion makes of its text
+// ("%f" for the reals, a decimal integer for the order); table_numbers.h
+// reads them so from blocks of the file.
 #ifndef FILTERCALC_TABLE_FILTER_TABLE_H_
 #define FILTERCALC_TABLE_FILTER_TABLE_H_
 
