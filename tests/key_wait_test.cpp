@@ -70,7 +70,10 @@ struct Launch {
   // takes effect only in a group with a parent in the same session), writes
   // 'S' to the test when the program stops, and continues it when told.
   bool underShell = false;
-  const char* preload = nullptr;  // LD_PRELOAD of the program
+  // LD_PRELOAD of the program. The calculator is linked statically and
+  // loads no library, so with a preload the same program linked
+  // dynamically is started instead.
+  const char* preload = nullptr;
 };
 
 class KeyWaitRun {
@@ -198,7 +201,8 @@ class KeyWaitRun {
       setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     }
     if (chdir(dir_.c_str()) != 0) _exit(120);
-    execl(FILTERCALC_BINARY, FILTERCALC_BINARY, static_cast<char*>(nullptr));
+    const char* program = launch.preload != nullptr ? FILTERCALC_DYNAMIC_BINARY : FILTERCALC_BINARY;
+    execl(program, program, static_cast<char*>(nullptr));
     _exit(121);
   }
 
