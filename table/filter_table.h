@@ -42,8 +42,9 @@ void readFilterTable();
 // the result says what readFilterTable would have reported. With a
 // kTolerance other than kSearchKTolerance the k test becomes
 // tableK + kTolerance >= kRequired (in double); 0 asks for a design at least
-// as steep as demanded. As for the calculator, a found record whose w1 is
-// zero counts as no match (the driver's found test).
+// as steep as demanded. kFound says only that a record passed the tests and
+// was stored; as in the calculator, the caller's found test on w1 decides
+// (a record whose w1 is zero counts as no match).
 enum class TableSearchResult {
   kFound,    // a record matched; its numbers are in the design record
   kNoMatch,  // the table ended before any record matched
