@@ -2,14 +2,20 @@
 // other simulators read.
 //
 //   * title line
-//   V1 src 0 AC 2            a 2 V source ...
+//   V1 src 0 DC 0 AC 2       a 2 V source ...
 //   RS src in <R>            ... behind the source resistor, into node "in"
 //   <the ladder>             from "in" to "out", node 0 is ground
 //   RL out 0 <R>             the load resistor
+//   .options noopac
 //   .ac lin <N> <from> <to>
 //   .control ... .endc       ngspice: prints the insertion loss over the sweep
 //   .end
 //
+// A ladder's inductors form loops and its capacitors cut nodes off at DC,
+// which leaves the operating point that an AC analysis starts from
+// singular; the circuit is linear, so ngspice is told to skip it (noopac).
+// The control block ends ngspice when it runs in batch mode (-b), where
+// nothing else is left to do, and leaves an interactive session open.
 // With a 2 V source V(out) is 1 in a lossless pass band, so the insertion
 // loss is -20 log10 |V(out)|. Every element is named by its SPICE letter
 // followed by the sheet's label (LLs2 is Ls2, CCp4 is Cp4, CC1 is C1), and
@@ -72,10 +78,11 @@ std::string formatSpice(const DesignReport& r) {
       ohms +
       " ohm. V(out) is 1 in a lossless pass band:\n"
       "* the insertion loss is -20 log10 |V(out)| dB.\n";
-  text += "V1 src 0 AC 2\n";
+  text += "V1 src 0 DC 0 AC 2\n";
   text += "RS src in " + ohms + "\n";
   text += ladder(r);
   text += "RL out 0 " + ohms + "\n";
+  text += ".options noopac\n";
   text += ".ac lin " + std::to_string(r.sweep.points) + " " + fullPrecision(r.sweep.fromHertz) +
           " " + fullPrecision(r.sweep.toHertz) + "\n";
   text +=
@@ -84,6 +91,9 @@ std::string formatSpice(const DesignReport& r) {
       "run\n"
       "let loss = -20*log10(mag(v(out)))\n"
       "print loss\n"
+      "if $?batchmode\n"
+      "quit\n"
+      "end\n"
       ".endc\n"
       ".end\n";
   return text;

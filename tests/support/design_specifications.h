@@ -1,0 +1,46 @@
+// Filter specifications that several end-to-end tests design, each as the
+// calculator's scripted answers and as filtercalc-design's command line.
+#ifndef FILTERCALC_TESTS_SUPPORT_DESIGN_SPECIFICATIONS_H_
+#define FILTERCALC_TESTS_SUPPORT_DESIGN_SPECIFICATIONS_H_
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+enum Kind { kLpf = 1, kHpf, kBpf, kBrf };
+
+struct Specification {
+  const char* name;
+  Kind kind;
+  int ohms;
+  int rippleChoice;  // the menu answer: 1 0.05 dB, 2 0.1, 3 0.5, 4 1.0
+  int attenuation;
+  std::vector<float> edgesMhz;  // in the order the calculator asks them
+};
+
+// The ripple of each menu answer, as the program holds it.
+inline constexpr float kRippleOfChoice[] = {0, 0.05f, 0.1f, 0.5f, 1.0f};
+
+// Band edges placed geometrically symmetric about `centre`, for a pass
+// width and a stop width, in the order the calculator asks them.
+std::vector<float> bandEdges(Kind kind, double centre, double passWidth, double stopWidth);
+
+// The answers of the calculator's dialogue, on one line.
+std::string answersFor(const Specification& spec);
+
+// filtercalc-design's arguments for the same answers (after the program's
+// name): the kind, --impedance, --ripple, --attenuation, --pass and --stop,
+// the edges written so that they read back as the same floats.
+std::vector<std::string> designArguments(const Specification& spec);
+
+// The typical designs of every kind and a few at the edges of the table:
+// low k, high attenuation, 1 dB, a wide band and a narrow one at 145 MHz.
+const std::vector<Specification>& typicalSpecifications();
+
+// One of them by name ("BRF typical", "BPF near the lower k limit", ...).
+const Specification& specificationNamed(const std::string& name);
+
+}  // namespace testing_support
+
+#endif  // FILTERCALC_TESTS_SUPPORT_DESIGN_SPECIFICATIONS_H_
