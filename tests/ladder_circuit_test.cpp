@@ -16,8 +16,6 @@
 #include <vector>
 
 #include "control/design_state.h"
-#include "design/command_line.h"
-#include "design/design_computation.h"
 #include "synthesis/circuit_response.h"
 #include "tests/support/design_specifications.h"
 #include "tests/support/run_program.h"
@@ -132,17 +130,7 @@ TEST(LadderCircuit, EveryDrawnOrderMeetsItsRecord) {
     };
     for (const auto& spec : specs) {
       SCOPED_TRACE(std::string(spec.name) + " n=" + std::to_string(order));
-      std::vector<std::string> arguments = testing_support::designArguments(spec);
-      arguments.insert(arguments.begin(), "filtercalc-design");
-      arguments.push_back("--table");
-      arguments.push_back(path.string());
-      std::vector<const char*> argv;
-      for (const auto& argument : arguments) argv.push_back(argument.c_str());
-      const auto parsed = filtercalc::parseCommandLine(static_cast<int>(argv.size()), argv.data());
-      ASSERT_EQ(parsed.action, filtercalc::ParsedCommandLine::Action::kDesign) << parsed.error;
-      ASSERT_FALSE(filtercalc::enterAnswers(parsed.request));
-      ASSERT_EQ(filtercalc::searchAndSynthesise(parsed.request).outcome,
-                filtercalc::SearchOutcome::kFound);
+      ASSERT_TRUE(testing_support::designInProcess(spec, path.string()));
       ASSERT_EQ(design.order, order);
       const LadderCircuit circuit = describeLadder();
       const auto check =

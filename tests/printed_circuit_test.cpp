@@ -21,8 +21,6 @@
 #include <vector>
 
 #include "control/design_state.h"
-#include "design/command_line.h"
-#include "design/design_computation.h"
 #include "synthesis/circuit_response.h"
 #include "synthesis/ladder_circuit.h"
 #include "tests/support/design_specifications.h"
@@ -100,23 +98,11 @@ PrintedSheet readSheet(const std::string& utf8) {
 // sheet draws it.
 
 // Leaves the design in `design`; false when no design fits.
-bool designInProcess(const Specification& spec, const std::string& table) {
+bool designFromTable(const Specification& spec, const std::string& table) {
   namespace fs = std::filesystem;
   const fs::path dir = testing_support::makeTemporaryDirectory();
   testing_support::writeFile(dir / "flda.c", table);
-  std::vector<std::string> arguments = testing_support::designArguments(spec);
-  arguments.insert(arguments.begin(), "filtercalc-design");
-  arguments.push_back("--table");
-  arguments.push_back((dir / "flda.c").string());
-  std::vector<const char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  const filtercalc::ParsedCommandLine parsed =
-      filtercalc::parseCommandLine(static_cast<int>(argv.size()), argv.data());
-  EXPECT_EQ(parsed.action, filtercalc::ParsedCommandLine::Action::kDesign) << parsed.error;
-  const auto refused = filtercalc::enterAnswers(parsed.request);
-  EXPECT_FALSE(refused) << *refused;
-  const bool found = !refused && filtercalc::searchAndSynthesise(parsed.request).outcome ==
-                                     filtercalc::SearchOutcome::kFound;
+  const bool found = testing_support::designInProcess(spec, (dir / "flda.c").string());
   fs::remove_all(dir);
   return found;
 }
@@ -195,7 +181,7 @@ TEST(PrintedCircuit, MeetsTheSpecificationWhenSimulated) {
       ADD_FAILURE() << "no sheet:\n" << out;
       continue;
     }
-    if (!designInProcess(spec, *table)) {
+    if (!designFromTable(spec, *table)) {
       ADD_FAILURE() << "no design in process";
       continue;
     }

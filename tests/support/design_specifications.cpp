@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "design/command_line.h"
+#include "design/design_computation.h"
+
 namespace testing_support {
 namespace {
 
@@ -67,6 +70,29 @@ std::vector<std::string> designArguments(const Specification& spec) {
           pass,
           "--stop",
           stop};
+}
+
+bool designInProcess(const Specification& spec, const std::string& tablePath,
+                     const std::vector<std::string>& extra) {
+  std::vector<std::string> arguments = designArguments(spec);
+  arguments.insert(arguments.begin(), "filtercalc-design");
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  arguments.push_back("--table");
+  arguments.push_back(tablePath);
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  const filtercalc::ParsedCommandLine parsed =
+      filtercalc::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+  if (parsed.action != filtercalc::ParsedCommandLine::Action::kDesign) {
+    ADD_FAILURE() << spec.name << ": " << parsed.error;
+    return false;
+  }
+  if (const auto refused = filtercalc::enterAnswers(parsed.request)) {
+    ADD_FAILURE() << spec.name << ": " << *refused;
+    return false;
+  }
+  return filtercalc::searchAndSynthesise(parsed.request).outcome ==
+         filtercalc::SearchOutcome::kFound;
 }
 
 const std::vector<Specification>& typicalSpecifications() {

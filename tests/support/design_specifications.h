@@ -34,6 +34,14 @@ std::string answersFor(const Specification& spec);
 // the edges written so that they read back as the same floats.
 std::vector<std::string> designArguments(const Specification& spec);
 
+// Designs `spec` in this process by filtercalc-design's own computation
+// (the calculator's search and synthesis) on the table at `tablePath`,
+// with `extra` options such as "--meet-edges", and leaves the result in
+// `design`. False, with a test failure for a refused command line, when no
+// design comes out.
+bool designInProcess(const Specification& spec, const std::string& tablePath,
+                     const std::vector<std::string>& extra = {});
+
 // The typical designs of every kind and a few at the edges of the table:
 // low k, high attenuation, 1 dB, a wide band and a narrow one at 145 MHz.
 const std::vector<Specification>& typicalSpecifications();
