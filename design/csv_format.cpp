@@ -61,6 +61,7 @@ void designRows(std::string& out, const DesignReport& r) {
   add("table_k", fullPrecision(design.tableK));
   add("table_attenuation", fullPrecision(design.tableAttenuation), "dB");
   add("reaches_required_k", boolean(r.reachesRequiredK));
+  add("symmetric_edges", boolean(r.symmetricEdges));
   if (r.circuit.kind == BPF || r.circuit.kind == BRF) {
     add("centre", fullPrecision(static_cast<double>(design.omega0Band) / (2.0 * kPi)), "Hz");
     add("bandwidth", fullPrecision(static_cast<double>(design.omegaBand) / (2.0 * kPi)), "Hz");

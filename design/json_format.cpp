@@ -108,6 +108,7 @@ void writeDesign(JsonWriter& j, const DesignReport& r) {
   j.field("tableK", static_cast<double>(design.tableK));
   j.field("tableAttenuationDb", static_cast<double>(design.tableAttenuation));
   j.field("reachesRequiredK", r.reachesRequiredK);
+  j.field("symmetricEdges", r.symmetricEdges);
   if (r.circuit.kind == BPF || r.circuit.kind == BRF) {
     j.field("centreHz", static_cast<double>(design.omega0Band) / (2.0 * kPi));
     j.field("bandwidthHz", static_cast<double>(design.omegaBand) / (2.0 * kPi));
