@@ -17,7 +17,7 @@
 
 #include "control/design_state.h"
 #include "synthesis/ladder_circuit.h"
-#include "tests/support/design_specifications.h"
+#include "tests/support/filter_requirements.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -108,8 +108,8 @@ class CircuitResponse : public testing::Test {
     EXPECT_NEAR(check.stop.lossDb, stop, 1e-3);
   }
 
-  bool designSpecification(const char* name) {
-    return testing_support::designInProcess(testing_support::specificationNamed(name),
+  bool designRequirements(const char* name) {
+    return testing_support::designInProcess(testing_support::requirementsNamed(name),
                                             (dir_ / "flda.c").string());
   }
 
@@ -120,7 +120,7 @@ TEST_F(CircuitResponse, CheckFindsTheExtremesOfExactAndPrintedDesigns) {
   for (const char* name : {"LPF typical", "HPF near the lower k limit", "BPF typical",
                            "BPF near the lower k limit", "BRF typical", "BRF wide"}) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(designSpecification(name));
+    ASSERT_TRUE(designRequirements(name));
     const LadderCircuit circuit = filtercalc::describeLadder();
     expectCheckAsScanned(circuit, circuit.exactValues());
     expectCheckAsScanned(circuit, circuit.sheetValues());
@@ -131,7 +131,7 @@ TEST_F(CircuitResponse, CheckFindsTheExtremesOfVariedValues) {
   std::mt19937 random(20261222);
   for (const char* name : {"BRF typical", "BPF typical", "HPF typical"}) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(designSpecification(name));
+    ASSERT_TRUE(designRequirements(name));
     const LadderCircuit circuit = filtercalc::describeLadder();
     for (double tolerance : {0.02, 0.05, 0.1}) {
       SCOPED_TRACE(tolerance);
@@ -144,7 +144,7 @@ TEST_F(CircuitResponse, CheckFindsTheExtremesOfVariedValues) {
 }
 
 TEST_F(CircuitResponse, LosslessReciprocalTwoPort) {
-  ASSERT_TRUE(designSpecification("HPF near the lower k limit"));  // order 4: the two ends differ
+  ASSERT_TRUE(designRequirements("HPF near the lower k limit"));  // order 4: the two ends differ
   const LadderCircuit circuit = filtercalc::describeLadder();
   const std::vector<double> values = circuit.exactValues();
   for (double hertz : {0.5e6, 1e6, 1.5e6, 2.05e6, 5e6}) {

@@ -22,7 +22,7 @@
 
 #include "synthesis/circuit_response.h"
 #include "synthesis/ladder_circuit.h"
-#include "tests/support/design_specifications.h"
+#include "tests/support/filter_requirements.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/run_program.h"
 
@@ -30,27 +30,27 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::JsonValue;
+using testing_support::Requirements;
 using testing_support::RunResult;
-using testing_support::Specification;
 
 constexpr double kAgreementDb = 0.01;
 constexpr double kMarginDb = 1e-3;  // the program's own margin of "met"
 constexpr char kPython[] = "/usr/bin/python3";
 
 struct ClientCase {
-  Specification spec;
+  Requirements asked;
   std::vector<std::string> options;  // more options, such as --meet-edges
 };
 
 std::vector<ClientCase> clientCases() {
-  using testing_support::specificationNamed;
+  using testing_support::requirementsNamed;
   return {
-      {specificationNamed("LPF typical"), {}},
-      {specificationNamed("HPF near the lower k limit"), {}},  // order 4
-      {specificationNamed("BPF typical"), {}},
-      {specificationNamed("BPF near the lower k limit"), {}},  // 145 MHz
-      {specificationNamed("BRF typical"), {}},
-      {specificationNamed("BRF wide"), {}},  // order 3
+      {requirementsNamed("LPF typical"), {}},
+      {requirementsNamed("HPF near the lower k limit"), {}},  // order 4
+      {requirementsNamed("BPF typical"), {}},
+      {requirementsNamed("BPF near the lower k limit"), {}},  // 145 MHz
+      {requirementsNamed("BRF typical"), {}},
+      {requirementsNamed("BRF wide"), {}},  // order 3
       {{"BPF, arithmetic edges", testing_support::kBpf, 50, 2, 40, {9.5f, 9.65f, 10.35f, 10.5f}},
        {"--meet-edges"}},
   };
@@ -76,7 +76,7 @@ class DesignClients : public testing::Test {
 
   // Runs filtercalc-design for the case with more options; its output.
   std::string runDesign(const ClientCase& c, const std::vector<std::string>& more) {
-    std::vector<std::string> arguments = testing_support::designArguments(c.spec);
+    std::vector<std::string> arguments = testing_support::designArguments(c.asked);
     arguments.insert(arguments.begin(), testing_support::filtercalcDesignBinary());
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     arguments.insert(arguments.end(), more.begin(), more.end());
@@ -153,7 +153,7 @@ TEST_F(DesignClients, NgspiceRunsTheNetlist) {
         << "ngspice is not installed (Debian package ngspice; tools/run-tests installs it)";
   }
   for (const ClientCase& c : clientCases()) {
-    SCOPED_TRACE(c.spec.name);
+    SCOPED_TRACE(c.asked.name);
     const JsonValue json = testing_support::parseJson(runDesign(c, {"--format", "json"}));
     const double ripple = json["rippleDb"].number();
     const double guarantee = json["guaranteeDb"].number();
@@ -222,7 +222,7 @@ for path in sys.argv[1:]:
   for (const ClientCase& c : clientCases()) {
     const JsonValue json = testing_support::parseJson(runDesign(c, {"--format", "json"}));
     // The simulation itself, in this process, for all four parameters.
-    ASSERT_TRUE(testing_support::designInProcess(c.spec, (dir_ / "flda.c").string(), c.options));
+    ASSERT_TRUE(testing_support::designInProcess(c.asked, (dir_ / "flda.c").string(), c.options));
     const filtercalc::LadderCircuit circuit = filtercalc::describeLadder();
     const std::vector<double> values = circuit.exactValues();
     for (const auto& [from, to] : edgePairs(json)) {
@@ -230,14 +230,14 @@ for path in sys.argv[1:]:
       testing_support::writeFile(
           file, runDesign(c, {"--format", "touchstone", "--from", megahertz((*from)["hz"].number()),
                               "--to", megahertz((*to)["hz"].number()), "--points", "2"}));
-      Expected e{file.string(), static_cast<double>(c.spec.ohms), {}};
+      Expected e{file.string(), static_cast<double>(c.asked.ohms), {}};
       for (const JsonValue* edge : {from, to}) {
         const double hertz = (*edge)["hz"].number();
         e.rows.push_back({hertz, filtercalc::sParameters(circuit, values, hertz)});
         // And the program's own figure of the loss there.
         EXPECT_NEAR(-20 * std::log10(std::abs(e.rows.back().second.s21)),
                     (*edge)["exactLossDb"].number(), 1e-6)
-            << c.spec.name;
+            << c.asked.name;
       }
       expected.push_back(e);
     }

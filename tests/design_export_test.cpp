@@ -21,7 +21,7 @@
 
 #include "control/design_state.h"
 #include "control/driver.h"
-#include "tests/support/design_specifications.h"
+#include "tests/support/filter_requirements.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sheet_text.h"
@@ -30,8 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::JsonValue;
+using testing_support::Requirements;
 using testing_support::RunResult;
-using testing_support::Specification;
 
 class DesignExport : public testing::Test {
  protected:
@@ -46,17 +46,17 @@ class DesignExport : public testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  RunResult runDesign(const Specification& spec, std::vector<std::string> more) {
-    std::vector<std::string> arguments = testing_support::designArguments(spec);
+  RunResult runDesign(const Requirements& asked, std::vector<std::string> more) {
+    std::vector<std::string> arguments = testing_support::designArguments(asked);
     arguments.insert(arguments.begin(), testing_support::filtercalcDesignBinary());
     arguments.insert(arguments.end(), more.begin(), more.end());
     const RunResult result = testing_support::runProgram(arguments, "", dir_);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     return result;
   }
-  JsonValue designJson(const Specification& spec, std::vector<std::string> more = {}) {
+  JsonValue designJson(const Requirements& asked, std::vector<std::string> more = {}) {
     more.insert(more.end(), {"--format", "json"});
-    return testing_support::parseJson(runDesign(spec, more).out);
+    return testing_support::parseJson(runDesign(asked, more).out);
   }
 
   // The calculator's whole run in this process, in the table's directory,
@@ -122,13 +122,13 @@ double fieldValue(const std::string& field) {
 }
 
 TEST_F(DesignExport, SameDesignAsTheCalculatorToTheBit) {
-  for (const Specification& spec : testing_support::typicalSpecifications()) {
-    SCOPED_TRACE(spec.name);
-    const std::string answers = testing_support::answersFor(spec);
+  for (const Requirements& asked : testing_support::typicalRequirements()) {
+    SCOPED_TRACE(asked.name);
+    const std::string answers = testing_support::answersFor(asked);
     const RunResult calculator = testing_support::runFiltercalc(answers, table_);
     // The run in this process is the real program's run.
     ASSERT_EQ(calculateInProcess(answers), calculator.out);
-    const JsonValue json = designJson(spec, {"--table", (dir_ / "flda.c").string()});
+    const JsonValue json = designJson(asked, {"--table", (dir_ / "flda.c").string()});
 
     EXPECT_EQ(json["order"].number(), design.order);
     EXPECT_EQ(json["tableK"].asFloat(), design.tableK);
@@ -147,7 +147,7 @@ TEST_F(DesignExport, SameDesignAsTheCalculatorToTheBit) {
       // The sheet prints that value, rounded to its field, in the same order.
       EXPECT_EQ(printed[i].first, name);
       EXPECT_EQ(printed[i].second, components[i]["printed"].text);
-      const bool band = spec.kind == testing_support::kBpf || spec.kind == testing_support::kBrf;
+      const bool band = asked.kind == testing_support::kBpf || asked.kind == testing_support::kBrf;
       const double shown = fieldValue(printed[i].second);
       const double halfUnit = (band ? 0.05 : 0.005) * shown / std::stod(printed[i].second);
       EXPECT_LE(std::fabs(shown - exact), halfUnit * 1.0001);
@@ -171,8 +171,8 @@ TEST_F(DesignExport, PrintedFiguresMissWhereTheExactOnesMeet) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Specification& spec = testing_support::specificationNamed(c.name);
-    const JsonValue json = designJson(spec);
+    const Requirements& asked = testing_support::requirementsNamed(c.name);
+    const JsonValue json = designJson(asked);
     const JsonValue& check = json["check"];
     EXPECT_TRUE(check["exact"]["passMet"].boolean);
     EXPECT_TRUE(check["exact"]["stopMet"].boolean);
@@ -180,7 +180,7 @@ TEST_F(DesignExport, PrintedFiguresMissWhereTheExactOnesMeet) {
     EXPECT_GE(printed, c.printedFrom);
     EXPECT_LE(printed, c.printedTo);
     EXPECT_FALSE(json["suggestMeetEdges"].boolean);
-    const std::string text = runDesign(spec, {}).out;
+    const std::string text = runDesign(asked, {}).out;
     EXPECT_NE(text.find("Built with the values as printed, the filter misses: the sheet prints "
                         "two to four significant digits."),
               std::string::npos)
@@ -192,18 +192,18 @@ TEST_F(DesignExport, PrintedFiguresMissWhereTheExactOnesMeet) {
 // and 40 dB: the sheet's design misses an edge, the --meet-edges one meets
 // all four and says that it is not the sheet's.
 TEST_F(DesignExport, MeetEdgesMeetsWhatTheSheetsRulesMiss) {
-  const Specification bandPass{"BPF", testing_support::kBpf,       50, 2,
-                               40,    {9.5f, 9.65f, 10.35f, 10.5f}};
-  const Specification bandReject{"BRF", testing_support::kBrf,       50, 2,
-                                 40,    {9.5f, 9.65f, 10.35f, 10.5f}};
+  const Requirements bandPass{"BPF", testing_support::kBpf,       50, 2,
+                              40,    {9.5f, 9.65f, 10.35f, 10.5f}};
+  const Requirements bandReject{"BRF", testing_support::kBrf,       50, 2,
+                                40,    {9.5f, 9.65f, 10.35f, 10.5f}};
   const struct {
-    const Specification& spec;
+    const Requirements& asked;
     const char* missedBand;  // of the sheet's design
     double missedLoss;       // dB, at the far edge
   } cases[] = {{bandPass, "stopLossDb", 37.57}, {bandReject, "passLossDb", 0.175}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec.name);
-    const JsonValue sheet = designJson(c.spec);
+    SCOPED_TRACE(c.asked.name);
+    const JsonValue sheet = designJson(c.asked);
     EXPECT_FALSE(sheet["differsFromSheet"].boolean);
     EXPECT_TRUE(sheet["reachesRequiredK"].boolean);
     EXPECT_NEAR(sheet["check"]["exact"][c.missedBand].number(), c.missedLoss, 0.005);
@@ -213,12 +213,12 @@ TEST_F(DesignExport, MeetEdgesMeetsWhatTheSheetsRulesMiss) {
         sheet["findings"].elements[0].text.rfind("The edges are not geometrically symmetric", 0),
         0u);
 
-    const JsonValue met = designJson(c.spec, {"--meet-edges"});
+    const JsonValue met = designJson(c.asked, {"--meet-edges"});
     EXPECT_TRUE(met["differsFromSheet"].boolean);
     EXPECT_TRUE(met["check"]["exact"]["passMet"].boolean);
     EXPECT_TRUE(met["check"]["exact"]["stopMet"].boolean);
     EXPECT_EQ(met["kTolerance"].number(), 0.0);
-    const std::string text = runDesign(c.spec, {"--meet-edges"}).out;
+    const std::string text = runDesign(c.asked, {"--meet-edges"}).out;
     EXPECT_NE(text.find("This design differs from the calculator's sheet: --meet-edges takes k "
                         "and the bandwidth from the band transformation"),
               std::string::npos)
@@ -247,10 +247,10 @@ std::vector<std::string> csvFields(const std::string& line) {
 }
 
 TEST_F(DesignExport, CsvCarriesTheJsonComponents) {
-  const Specification& spec = testing_support::specificationNamed("BPF typical");
-  const JsonValue json = designJson(spec);
+  const Requirements& asked = testing_support::requirementsNamed("BPF typical");
+  const JsonValue json = designJson(asked);
   const std::vector<std::string> lines =
-      testing_support::splitLines(runDesign(spec, {"--format", "csv"}).out);
+      testing_support::splitLines(runDesign(asked, {"--format", "csv"}).out);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0],
             "record,name,value,unit,printed,printed_value,placement,from_node,to_node,note");

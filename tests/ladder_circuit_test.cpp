@@ -17,7 +17,7 @@
 
 #include "control/design_state.h"
 #include "synthesis/circuit_response.h"
-#include "tests/support/design_specifications.h"
+#include "tests/support/filter_requirements.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sheet_text.h"
 
@@ -120,7 +120,7 @@ TEST(LadderCircuit, EveryDrawnOrderMeetsItsRecord) {
     const double ratio = k - 0.001;
     const int guarantee = static_cast<int>(std::floor(attenuation));
     using testing_support::bandEdges;
-    const std::vector<testing_support::Specification> specs = {
+    const std::vector<testing_support::Requirements> requirements = {
         {"LPF", testing_support::kLpf, 50, 2, guarantee, {static_cast<float>(10 * ratio), 10}},
         {"HPF", testing_support::kHpf, 50, 2, guarantee, {static_cast<float>(10 * ratio), 10}},
         {"BPF", testing_support::kBpf, 50, 2, guarantee,
@@ -128,9 +128,9 @@ TEST(LadderCircuit, EveryDrawnOrderMeetsItsRecord) {
         {"BRF", testing_support::kBrf, 50, 2, guarantee,
          bandEdges(testing_support::kBrf, 10, 1, ratio)},
     };
-    for (const auto& spec : specs) {
-      SCOPED_TRACE(std::string(spec.name) + " n=" + std::to_string(order));
-      ASSERT_TRUE(testing_support::designInProcess(spec, path.string()));
+    for (const auto& asked : requirements) {
+      SCOPED_TRACE(std::string(asked.name) + " n=" + std::to_string(order));
+      ASSERT_TRUE(testing_support::designInProcess(asked, path.string()));
       ASSERT_EQ(design.order, order);
       const LadderCircuit circuit = describeLadder();
       const auto check =

@@ -23,7 +23,7 @@
 #include "control/design_state.h"
 #include "synthesis/circuit_response.h"
 #include "synthesis/ladder_circuit.h"
-#include "tests/support/design_specifications.h"
+#include "tests/support/filter_requirements.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sheet_text.h"
 
@@ -36,7 +36,7 @@ using testing_support::kHpf;
 using testing_support::Kind;
 using testing_support::kLpf;
 using testing_support::kRippleOfChoice;
-using testing_support::Specification;
+using testing_support::Requirements;
 
 // ---------------------------------------------------------------------------
 // Reading the sheet back.
@@ -98,11 +98,11 @@ PrintedSheet readSheet(const std::string& utf8) {
 // sheet draws it.
 
 // Leaves the design in `design`; false when no design fits.
-bool designFromTable(const Specification& spec, const std::string& table) {
+bool designFromTable(const Requirements& asked, const std::string& table) {
   namespace fs = std::filesystem;
   const fs::path dir = testing_support::makeTemporaryDirectory();
   testing_support::writeFile(dir / "flda.c", table);
-  const bool found = testing_support::designInProcess(spec, (dir / "flda.c").string());
+  const bool found = testing_support::designInProcess(asked, (dir / "flda.c").string());
   fs::remove_all(dir);
   return found;
 }
@@ -125,13 +125,13 @@ std::vector<double> sheetValuesOf(const filtercalc::LadderCircuit& circuit,
 // The user's bands; with a design less steep than demanded (the 0.025
 // tolerance of the search) the design's own, narrower, edges around the
 // same centre instead.
-filtercalc::BandEdges bandsOf(const Specification& spec, double designK, double kRequired) {
+filtercalc::BandEdges bandsOf(const Requirements& asked, double designK, double kRequired) {
   const double relax = designK < kRequired ? std::sqrt(designK / kRequired) : 1.0;
-  const auto& e = spec.edgesMhz;
+  const auto& e = asked.edgesMhz;
   constexpr double kMhz = 1e6;
   filtercalc::BandEdges b{};
-  b.kind = static_cast<FilterKind>(spec.kind);
-  switch (spec.kind) {
+  b.kind = static_cast<FilterKind>(asked.kind);
+  switch (asked.kind) {
     case kLpf:
       b.cutout = e[0] * relax * kMhz;
       b.bottom = e[1] / relax * kMhz;
@@ -144,9 +144,9 @@ filtercalc::BandEdges bandsOf(const Specification& spec, double designK, double 
     case kBrf: {
       const double centre = std::sqrt(static_cast<double>(e[1]) * e[2]);
       const double inner = (e[2] - e[1]) * relax, outer = (e[3] - e[0]) / relax;
-      const auto edges = bandEdges(spec.kind, centre, spec.kind == kBpf ? inner : outer,
-                                   spec.kind == kBpf ? outer : inner);
-      if (spec.kind == kBpf) {  // stop-, pass-, pass+, stop+
+      const auto edges = bandEdges(asked.kind, centre, asked.kind == kBpf ? inner : outer,
+                                   asked.kind == kBpf ? outer : inner);
+      if (asked.kind == kBpf) {  // stop-, pass-, pass+, stop+
         b.bottomMinusL = edges[0] * kMhz, b.cutoutMinusU = edges[1] * kMhz;
         b.cutoutPlusU = edges[2] * kMhz, b.bottomPlusL = edges[3] * kMhz;
       } else {  // pass-, stop-, stop+, pass+
@@ -172,16 +172,16 @@ TEST(PrintedCircuit, MeetsTheSpecificationWhenSimulated) {
   const auto table = testing_support::shippedTable();
   if (!table) GTEST_SKIP() << "this build has no generated table";
 
-  for (const auto& spec : testing_support::typicalSpecifications()) {
-    SCOPED_TRACE(spec.name);
-    const auto run = testing_support::runFiltercalc(testing_support::answersFor(spec), *table);
+  for (const auto& asked : testing_support::typicalRequirements()) {
+    SCOPED_TRACE(asked.name);
+    const auto run = testing_support::runFiltercalc(testing_support::answersFor(asked), *table);
     const std::string out = testing_support::fromShiftJis(run.out);
     const PrintedSheet printed = readSheet(out);
     if (printed.order < 3) {
       ADD_FAILURE() << "no sheet:\n" << out;
       continue;
     }
-    if (!designFromTable(spec, *table)) {
+    if (!designFromTable(asked, *table)) {
       ADD_FAILURE() << "no design in process";
       continue;
     }
@@ -193,33 +193,33 @@ TEST(PrintedCircuit, MeetsTheSpecificationWhenSimulated) {
     // value is the exact one, rounded.
     EXPECT_EQ(printed.values.size(), circuit.parts.size());
     for (size_t i = 0; i < circuit.parts.size(); ++i) {
-      EXPECT_NEAR(built[i], exact[i], printedHalfUnit(spec.kind, exact[i]))
+      EXPECT_NEAR(built[i], exact[i], printedHalfUnit(asked.kind, exact[i]))
           << circuit.parts[i].label;
     }
 
     const bool relaxed = printed.k < kRequired;
-    const filtercalc::BandEdges bands = bandsOf(spec, printed.k, kRequired);
+    const filtercalc::BandEdges bands = bandsOf(asked, printed.k, kRequired);
     const filtercalc::BandCheck ideal = filtercalc::checkBands(circuit, exact, bands);
     const filtercalc::BandCheck asBuilt = filtercalc::checkBands(circuit, built, bands);
-    const double ripple = kRippleOfChoice[spec.rippleChoice];
+    const double ripple = kRippleOfChoice[asked.rippleChoice];
     std::printf(
         "%-27s n=%d k=%.2f (required %.3f%s) pass %.4f/%.4f dB (ripple %.2f) "
         "stop %.2f/%.2f dB (guaranteed %d)\n",
-        spec.name, printed.order, printed.k, static_cast<double>(kRequired),
+        asked.name, printed.order, printed.k, static_cast<double>(kRequired),
         relaxed ? ", relaxed" : "", ideal.pass.lossDb, asBuilt.pass.lossDb,
-        static_cast<double>(ripple), ideal.stop.lossDb, asBuilt.stop.lossDb, spec.attenuation);
+        static_cast<double>(ripple), ideal.stop.lossDb, asBuilt.stop.lossDb, asked.attenuation);
     // At full precision the circuit meets the specification outright.
     EXPECT_LE(ideal.pass.lossDb, ripple + 1e-3);
-    EXPECT_GE(ideal.stop.lossDb, spec.attenuation - 1e-2);
+    EXPECT_GE(ideal.stop.lossDb, asked.attenuation - 1e-2);
     // As printed. The low-pass and high-pass fields carry three to five
     // significant digits, which move the response by hundredths of a dB.
     // The band fields ("%5.1f") may carry only two, which can detune a
     // narrow band's resonators by far more than any specification allows:
     // for them the figures above are reported, and what the test holds is
     // that each printed value is the exact one, rounded.
-    if (spec.kind == kLpf || spec.kind == kHpf) {
+    if (asked.kind == kLpf || asked.kind == kHpf) {
       EXPECT_LE(asBuilt.pass.lossDb, ripple + 0.02);
-      EXPECT_GE(asBuilt.stop.lossDb, spec.attenuation - 0.2);
+      EXPECT_GE(asBuilt.stop.lossDb, asked.attenuation - 0.2);
     }
   }
 }

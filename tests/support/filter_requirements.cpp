@@ -1,4 +1,4 @@
-#include "tests/support/design_specifications.h"
+#include "tests/support/filter_requirements.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +31,20 @@ std::vector<float> bandEdges(Kind kind, double centre, double passWidth, double 
   return {pl, sl, su, pu};
 }
 
-std::string answersFor(const Specification& spec) {
-  std::string answers = std::to_string(spec.kind) + " " + std::to_string(spec.ohms) + " " +
-                        std::to_string(spec.rippleChoice) + " " + std::to_string(spec.attenuation);
-  for (float edge : spec.edgesMhz) answers += " " + megahertzText(edge);
+std::string answersFor(const Requirements& asked) {
+  std::string answers = std::to_string(asked.kind) + " " + std::to_string(asked.ohms) + " " +
+                        std::to_string(asked.rippleChoice) + " " +
+                        std::to_string(asked.attenuation);
+  for (float edge : asked.edgesMhz) answers += " " + megahertzText(edge);
   return answers + "\n";
 }
 
-std::vector<std::string> designArguments(const Specification& spec) {
+std::vector<std::string> designArguments(const Requirements& asked) {
   static const char* const kKinds[] = {"", "lpf", "hpf", "bpf", "brf"};
   static const char* const kRipples[] = {"", "0.05", "0.1", "0.5", "1.0"};
-  const std::vector<float>& e = spec.edgesMhz;
+  const std::vector<float>& e = asked.edgesMhz;
   std::string pass, stop;
-  switch (spec.kind) {
+  switch (asked.kind) {
     case kLpf:  // cutout, bottom
       pass = megahertzText(e[0]), stop = megahertzText(e[1]);
       break;
@@ -59,22 +60,22 @@ std::vector<std::string> designArguments(const Specification& spec) {
       stop = megahertzText(e[1]) + "," + megahertzText(e[2]);
       break;
   }
-  return {kKinds[spec.kind],
+  return {kKinds[asked.kind],
           "--impedance",
-          std::to_string(spec.ohms),
+          std::to_string(asked.ohms),
           "--ripple",
-          kRipples[spec.rippleChoice],
+          kRipples[asked.rippleChoice],
           "--attenuation",
-          std::to_string(spec.attenuation),
+          std::to_string(asked.attenuation),
           "--pass",
           pass,
           "--stop",
           stop};
 }
 
-bool designInProcess(const Specification& spec, const std::string& tablePath,
+bool designInProcess(const Requirements& asked, const std::string& tablePath,
                      const std::vector<std::string>& extra) {
-  std::vector<std::string> arguments = designArguments(spec);
+  std::vector<std::string> arguments = designArguments(asked);
   arguments.insert(arguments.begin(), "filtercalc-design");
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   arguments.push_back("--table");
@@ -84,19 +85,19 @@ bool designInProcess(const Specification& spec, const std::string& tablePath,
   const filtercalc::ParsedCommandLine parsed =
       filtercalc::parseCommandLine(static_cast<int>(argv.size()), argv.data());
   if (parsed.action != filtercalc::ParsedCommandLine::Action::kDesign) {
-    ADD_FAILURE() << spec.name << ": " << parsed.error;
+    ADD_FAILURE() << asked.name << ": " << parsed.error;
     return false;
   }
   if (const auto refused = filtercalc::enterAnswers(parsed.request)) {
-    ADD_FAILURE() << spec.name << ": " << *refused;
+    ADD_FAILURE() << asked.name << ": " << *refused;
     return false;
   }
   return filtercalc::searchAndSynthesise(parsed.request).outcome ==
          filtercalc::SearchOutcome::kFound;
 }
 
-const std::vector<Specification>& typicalSpecifications() {
-  static const std::vector<Specification> specs = {
+const std::vector<Requirements>& typicalRequirements() {
+  static const std::vector<Requirements> requirements = {
       {"LPF typical", kLpf, 50, 2, 40, {10, 12}},
       {"LPF audio, 600 ohm", kLpf, 600, 1, 60, {0.003f, 0.0045f}},
       {"LPF near the lower k limit", kLpf, 50, 3, 20, {10, 20.5f}},
@@ -113,15 +114,15 @@ const std::vector<Specification>& typicalSpecifications() {
       {"BRF wide", kBrf, 50, 3, 30, bandEdges(kBrf, 10, 30, 15)},
       {"BRF near the lower k limit", kBrf, 600, 1, 20, bandEdges(kBrf, 0.05, 0.02, 0.0096)},
   };
-  return specs;
+  return requirements;
 }
 
-const Specification& specificationNamed(const std::string& name) {
-  for (const Specification& spec : typicalSpecifications()) {
-    if (name == spec.name) return spec;
+const Requirements& requirementsNamed(const std::string& name) {
+  for (const Requirements& asked : typicalRequirements()) {
+    if (name == asked.name) return asked;
   }
-  ADD_FAILURE() << "no specification " << name;
-  return typicalSpecifications().front();
+  ADD_FAILURE() << "no requirements named " << name;
+  return typicalRequirements().front();
 }
 
 }  // namespace testing_support
