@@ -306,7 +306,7 @@ std::vector<double> samplesOf(const Segment& segment, const std::vector<double>&
     for (int i = 1; i < intervals; ++i) hertz.push_back(from + (to - from) * i / intervals);
   };
   const std::vector<double> gathered = inside(resonances);
-  if (kClusterPointsPerResonance > 0 && !gathered.empty()) {
+  if (!gathered.empty()) {
     const double span =
         std::max(gathered.back() - gathered.front(), kLoneResonanceSpan * gathered.back());
     addUniform(std::max(lowest, gathered.front() - span / 10.0),

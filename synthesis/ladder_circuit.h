@@ -55,7 +55,9 @@ struct LabelledPart {
   int branch;              // index into LadderCircuit::branches
   int leg;                 // index into that branch's legs
 
-  // The field exactly as the sheet prints it, e.g. " 12.3n" or "  1.23u".
+  // The field exactly as the sheet prints it, e.g. " 12.3n" or "  1.23u":
+  // the sheet's own toEngineering and field format, which leave their
+  // result in design.displayValue and design.prefixChar.
   std::string sheetField() const;
   // The same field read back as a number: 12.3e-9. NaN when the sheet has
   // no prefix letter for the value.
