@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "control/derived_quantities.h"
 #include "control/design_state.h"
+#include "control/design_steps.h"
 #include "sheets/result_sheet.h"
 #include "synthesis/scale_elements.h"
 #include "table/filter_table.h"
@@ -53,7 +54,7 @@ float askFrequency(const char* prompt) {
   do {
     std::fputs(prompt, stdout);
   } while (!readRealAnswer(megahertz));
-  return megahertz * kHertzPerMegahertz;
+  return hertzFromMegahertz(megahertz);
 }
 
 void askKind() {
@@ -142,18 +143,6 @@ void askFrequenciesUntilSteepEnough() {
 
 }  // namespace
 
-void fillZeroElements() {
-  for (int k = 1; k <= 7; ++k) {
-    if (design.C[k] == 0.0f) design.C[k] = 1.0f;
-  }
-  for (int k = 1; k <= 6; ++k) {
-    if (design.L[k] == 0.0f) design.L[k] = 1.0f;
-  }
-  for (int k = 2; k <= 3; ++k) {
-    if (design.w[k] == 0.0f) design.w[k] = 1.0f;
-  }
-}
-
 int runCalculation() {
   std::fputs(kBanner, stdout);
   askKind();
@@ -164,13 +153,11 @@ int runCalculation() {
 
   readFilterTable();
   fillZeroElements();
-  // The search reports a match only through the data: a trap frequency w1
-  // of zero, as the table left it, means no record fitted.
-  if (design.w[1] == 0.0f) {
-    std::fputs(kUpperLimitMessage, stdout);
-  } else {
+  if (designFound()) {
     scaleElements();
     printResultSheet();
+  } else {
+    std::fputs(kUpperLimitMessage, stdout);
   }
   return waitForKey();
 }

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace bench_parts {
+namespace filtercalc {
 namespace {
 
 // The directory part of a path, "." when there is none.
@@ -58,7 +58,7 @@ void syncDirectory(const std::string& directory) {
 
 bool writeFileAtomically(const std::string& path, std::string_view contents, std::string& error) {
   const auto fail = [&](int code) {
-    error = "cannot write " + path + ": " + std::strerror(code);
+    error = std::strerror(code);
     return false;
   };
   if (path.empty() || path.back() == '/') return fail(EISDIR);
@@ -82,4 +82,4 @@ bool writeFileAtomically(const std::string& path, std::string_view contents, std
   return true;
 }
 
-}  // namespace bench_parts
+}  // namespace filtercalc

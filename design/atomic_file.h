@@ -7,16 +7,15 @@
 #include <string>
 #include <string_view>
 
-namespace bench_parts {
+namespace filtercalc {
 
 // Writes `contents` to `path` atomically. The new file gets the mode
 // 0666 less the umask, as a file opened for writing would. On failure the
 // destination is left as it was, the temporary file is removed, and
-// `error` says what failed in one line ("cannot write out/plot.svg:
-// Permission denied"). A symbolic link at `path` is replaced, not followed.
+// `error` holds the reason ("Permission denied"); the caller names the file. A symbolic link at `path` is replaced, not followed.
 // The umask is read by setting it, so call this from one thread at a time.
 bool writeFileAtomically(const std::string& path, std::string_view contents, std::string& error);
 
-}  // namespace bench_parts
+}  // namespace filtercalc
 
 #endif  // FILTERCALC_DESIGN_ATOMIC_FILE_H_

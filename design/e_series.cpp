@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-namespace bench_parts {
+namespace filtercalc {
 namespace {
 
 // The lists of IEC 60063, one decade each, as the standard prints them but
@@ -141,4 +141,4 @@ double deviationPercent(double exactValue, double standardValue) {
   return (standardValue - exactValue) / exactValue * 100.0;
 }
 
-}  // namespace bench_parts
+}  // namespace filtercalc

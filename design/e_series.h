@@ -25,7 +25,7 @@
 #include <span>
 #include <string_view>
 
-namespace bench_parts {
+namespace filtercalc {
 
 enum class ESeries { kE6, kE12, kE24, kE48, kE96, kE192 };
 
@@ -58,6 +58,6 @@ double nearestSeriesValue(double value, ESeries series);
 // exact one: positive when the standard part is larger.
 double deviationPercent(double exactValue, double standardValue);
 
-}  // namespace bench_parts
+}  // namespace filtercalc
 
 #endif  // FILTERCALC_DESIGN_E_SERIES_H_

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string_view>
 
-namespace bench_parts {
+namespace filtercalc {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -743,4 +743,4 @@ std::optional<std::string> responsePlotSvg(const ResponsePlot& plot, std::string
   return SvgDocument(plot).write();
 }
 
-}  // namespace bench_parts
+}  // namespace filtercalc

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-namespace bench_parts {
+namespace filtercalc {
 
 enum class FrequencyScale { kLogarithmic, kLinear };
 
@@ -98,6 +98,6 @@ RequirementMask requirementMask(ResponseKind kind, double rippleDb, double guara
 // 1e6 dB, a mask band whose low end is not below its high end.
 std::optional<std::string> responsePlotSvg(const ResponsePlot& plot, std::string& error);
 
-}  // namespace bench_parts
+}  // namespace filtercalc
 
 #endif  // FILTERCALC_DESIGN_SVG_PLOT_H_

@@ -46,6 +46,13 @@ void toEngineering() {
   design.prefixChar = prefixFor(exponent);
 }
 
+std::optional<int> prefixExponent(char prefixChar) {
+  for (int exponent = kLowestExponent; exponent <= kHighestExponent; ++exponent) {
+    if (prefixFor(exponent) == prefixChar) return exponent;
+  }
+  return std::nullopt;
+}
+
 void printValueField(const char* fragment, float value) {
   design.displayValue = value;
   toEngineering();

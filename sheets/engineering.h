@@ -10,6 +10,8 @@
 #ifndef FILTERCALC_SHEETS_ENGINEERING_H_
 #define FILTERCALC_SHEETS_ENGINEERING_H_
 
+#include <optional>
+
 // Replaces design.displayValue by its mantissa and sets design.prefixChar.
 // Zero stays zero with the prefix ' '. A negative value is reduced by its
 // magnitude and keeps its sign; infinity and NaN stay as they are with the
@@ -19,5 +21,10 @@ void toEngineering();
 // Prints `fragment`, whose only conversions are one value-field pair
 // ("%6.2f%c" or "%5.1f%c"), with `value` reduced just before printing.
 void printValueField(const char* fragment, float value);
+
+// The power of 1000 that a prefix letter of toEngineering stands for: -3 for
+// 'n', 0 for ' ', 1 for 'K'; none for the '?' beyond the table. A printed
+// field "12.3n" thus reads back as 12.3e-9.
+std::optional<int> prefixExponent(char prefixChar);
 
 #endif  // FILTERCALC_SHEETS_ENGINEERING_H_

@@ -18,7 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using bench_parts::writeFileAtomically;
+using filtercalc::writeFileAtomically;
 
 class ScratchDirectory {
  public:
@@ -125,7 +125,7 @@ void expectCleanFailure(const std::string& path, const fs::path& directory,
   const std::string oldContents = existed ? readFile(path) : "";
   std::string error;
   EXPECT_FALSE(writeFileAtomically(path, contents, error));
-  EXPECT_EQ(error, "cannot write " + path + ": " + reason);
+  EXPECT_EQ(error, reason);
   EXPECT_EQ(namesIn(directory), namesBefore) << "a temporary file is left";
   if (existed) {
     EXPECT_EQ(readFile(path), oldContents) << "the old file was changed";

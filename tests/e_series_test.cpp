@@ -16,14 +16,14 @@
 
 namespace {
 
-using bench_parts::deviationPercent;
-using bench_parts::ESeries;
-using bench_parts::kAllESeries;
-using bench_parts::nearestSeriesValue;
-using bench_parts::parseESeries;
-using bench_parts::seriesDigits;
-using bench_parts::seriesName;
-using bench_parts::seriesSignificands;
+using filtercalc::deviationPercent;
+using filtercalc::ESeries;
+using filtercalc::kAllESeries;
+using filtercalc::nearestSeriesValue;
+using filtercalc::parseESeries;
+using filtercalc::seriesDigits;
+using filtercalc::seriesName;
+using filtercalc::seriesSignificands;
 
 // The double nearest to significand * 10^exponent, as a literal would give.
 double decimal(int significand, int exponent) {

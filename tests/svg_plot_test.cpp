@@ -30,7 +30,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using namespace bench_parts;
+using namespace filtercalc;
 
 constexpr char kPython[] = "/usr/bin/python3";
 constexpr char kRsvgConvert[] = "/usr/bin/rsvg-convert";

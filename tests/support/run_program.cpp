@@ -20,7 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path makeWorkingDirectory() {
+}  // namespace
+
+fs::path makeTemporaryDirectory() {
   std::string pattern = (fs::temp_directory_path() / "filtercalc-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     ADD_FAILURE() << "mkdtemp failed";
@@ -34,7 +36,8 @@ void writeFile(const fs::path& path, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-}  // namespace
+std::string filtercalcBinary() { return FILTERCALC_BINARY; }
+std::string filtercalcDesignBinary() { return FILTERCALC_DESIGN_BINARY; }
 
 RunResult runFiltercalc(std::string_view answers, std::optional<std::string_view> table,
                         int timeoutSeconds) {
@@ -48,10 +51,22 @@ RunResult runFiltercalc(std::string_view answers, std::optional<std::string_view
 
 RunResult runFiltercalcIn(std::string_view answers,
                           const std::function<void(const fs::path&)>& prepare, int timeoutSeconds) {
-  RunResult result{{}, {}, -1, false};
-  const fs::path dir = makeWorkingDirectory();
+  const fs::path dir = makeTemporaryDirectory();
   prepare(dir);
-  writeFile(dir / "answers", answers);
+  const RunResult result = runProgram({FILTERCALC_BINARY}, answers, dir, timeoutSeconds);
+  if (result.exitStatus == 127) ADD_FAILURE() << "cannot start " << FILTERCALC_BINARY;
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+  return result;
+}
+
+RunResult runProgram(const std::vector<std::string>& arguments, std::string_view input,
+                     const fs::path& workingDirectory, int timeoutSeconds) {
+  RunResult result{{}, {}, -1, false};
+  // Standard input comes from a file beside the working directory, so that
+  // a program that writes there sees only its own files.
+  const fs::path inputFile = makeTemporaryDirectory() / "input";
+  writeFile(inputFile, input);
 
   int outPipe[2];
   int errPipe[2];
@@ -61,22 +76,26 @@ RunResult runFiltercalcIn(std::string_view answers,
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, (dir / "answers").c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, inputFile.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
   posix_spawn_file_actions_addclose(&actions, outPipe[0]);
   posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  char* argv[] = {const_cast<char*>(FILTERCALC_BINARY), nullptr};
+  posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, FILTERCALC_BINARY, &actions, nullptr, argv, environ);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(outPipe[1]);
   close(errPipe[1]);
+  std::error_code ignored;
   if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << FILTERCALC_BINARY;
     close(outPipe[0]);
     close(errPipe[0]);
+    fs::remove_all(inputFile.parent_path(), ignored);
+    result.exitStatus = 127;
     return result;
   }
 
@@ -113,8 +132,7 @@ RunResult runFiltercalcIn(std::string_view answers,
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
+  fs::remove_all(inputFile.parent_path(), ignored);
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -28,6 +29,22 @@ RunResult runFiltercalc(std::string_view answers, std::optional<std::string_view
 RunResult runFiltercalcIn(std::string_view answers,
                           const std::function<void(const std::filesystem::path&)>& prepare,
                           int timeoutSeconds = 20);
+
+// Runs `argv` (argv[0] a path, or a program name looked up in PATH) in the
+// existing `workingDirectory`, with `input` on standard input, capturing
+// both outputs. A program that cannot be started gives exit status 127.
+RunResult runProgram(const std::vector<std::string>& argv, std::string_view input,
+                     const std::filesystem::path& workingDirectory, int timeoutSeconds = 20);
+
+// A fresh, empty temporary directory; removed by the caller.
+std::filesystem::path makeTemporaryDirectory();
+
+// Writes `bytes` to `path`, replacing the file.
+void writeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// The programs of this build.
+std::string filtercalcBinary();
+std::string filtercalcDesignBinary();
 
 // A table of the shipped kind: the generated "flda.c" of the build tree,
 // or nullopt when this build has none.

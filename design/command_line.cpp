@@ -1,0 +1,403 @@
+#include "design/command_line.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "control/derived_quantities.h"
+#include "control/design_steps.h"
+
+namespace filtercalc {
+namespace {
+
+// The sweep of a netlist or a Touchstone file: enough points for any plot,
+// few enough that a mistyped count cannot fill a disk.
+constexpr int kMinPoints = 2;
+constexpr int kMaxPoints = 1000000;
+
+bool startsWithSpace(const std::string& text) {
+  return !text.empty() && std::strchr(" \t\n\v\f\r", text[0]) != nullptr;
+}
+
+// A whole decimal integer in the 32-bit range, as the dialogue takes it.
+std::optional<std::int32_t> parseInteger(const std::string& text) {
+  if (text.empty() || startsWithSpace(text)) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (end != text.c_str() + text.size() || errno == ERANGE ||
+      value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+// A whole real read as a float, as the dialogue reads a frequency: the same
+// conversion, so that the same text gives the same float.
+std::optional<float> parseFloat(const std::string& text) {
+  if (text.empty() || startsWithSpace(text)) return std::nullopt;
+  char* end = nullptr;
+  const float value = std::strtof(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<double> parseDouble(const std::string& text) {
+  if (text.empty() || startsWithSpace(text)) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// An edge is usable when it is positive and stays finite in Hz.
+bool isUsableEdge(float megahertz) {
+  const float hertz = hertzFromMegahertz(megahertz);
+  return megahertz > 0.0f && std::isfinite(hertz) && hertz > 0.0f;
+}
+
+// "MHZ" or "MHZ,MHZ": one or two edges; false on anything else.
+bool parseEdges(const std::string& text, std::vector<float>& edges) {
+  edges.clear();
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    const std::optional<float> edge = parseFloat(text.substr(start, comma - start));
+    if (!edge || !isUsableEdge(*edge)) return false;
+    edges.push_back(*edge);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return edges.size() <= 2;
+}
+
+std::optional<FilterKind> parseKind(const std::string& text) {
+  if (text == "lpf") return LPF;
+  if (text == "hpf") return HPF;
+  if (text == "bpf") return BPF;
+  if (text == "brf") return BRF;
+  return std::nullopt;
+}
+
+std::optional<OutputFormat> parseFormat(const std::string& text) {
+  if (text == "text") return OutputFormat::kText;
+  if (text == "csv") return OutputFormat::kCsv;
+  if (text == "json") return OutputFormat::kJson;
+  if (text == "spice") return OutputFormat::kSpice;
+  if (text == "touchstone") return OutputFormat::kTouchstone;
+  return std::nullopt;
+}
+
+std::optional<std::int32_t> rippleChoiceOf(const std::string& text) {
+  const std::optional<float> db = parseFloat(text);
+  if (!db) return std::nullopt;
+  for (std::int32_t choice = 1; choice <= kRippleChoices; ++choice) {
+    if (*db == kRippleOfChoice[choice]) return choice;
+  }
+  return std::nullopt;
+}
+
+const char* kindName(FilterKind kind) {
+  switch (kind) {
+    case HPF:
+      return "an HPF";
+    case BPF:
+      return "a BPF";
+    case BRF:
+      return "a BRF";
+    default:
+      return "an LPF";
+  }
+}
+
+// Collects what was given, then judges it as a whole: --help and --version
+// win over any error, and the first error found is the one reported.
+class Parser {
+ public:
+  ParsedCommandLine run(int argc, const char* const* argv) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+      const std::string argument = argv[i];
+      if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+        positional(argument);
+        continue;
+      }
+      if (argument == "--") {
+        optionsEnded = true;
+        continue;
+      }
+      const size_t equals = argument.find('=');
+      const std::string name = argument.substr(0, equals);
+      std::optional<std::string> value;
+      if (equals != std::string::npos) value = argument.substr(equals + 1);
+      if (isFlag(name)) {
+        if (value) fail(name + ": takes no value");
+        flag(name);
+        continue;
+      }
+      if (!takesValue(name)) {
+        fail("unknown option " + printable(name) + " (see --help)");
+        continue;
+      }
+      if (!value) {
+        if (i + 1 >= argc) {
+          fail(name + ": needs a value");
+          continue;
+        }
+        value = argv[++i];
+      }
+      option(name, *value);
+    }
+    return finish();
+  }
+
+ private:
+  static bool isFlag(const std::string& name) {
+    return name == "--help" || name == "-h" || name == "--version" || name == "--meet-edges";
+  }
+  static bool takesValue(const std::string& name) {
+    for (const char* known : {"--impedance", "--ripple", "--attenuation", "--pass", "--stop",
+                              "--table", "--format", "--output", "--from", "--to", "--points"}) {
+      if (name == known) return true;
+    }
+    return false;
+  }
+
+  void fail(const std::string& message) {
+    if (error_.empty()) error_ = message;
+  }
+
+  // "--ripple 0.2: must be ..."
+  void refuse(const std::string& name, const std::string& value, const char* accepted) {
+    fail(name + " " + printable(value) + ": " + accepted);
+  }
+
+  void positional(const std::string& argument) {
+    if (kindText_) {
+      fail("unexpected argument '" + printable(argument) + "' (see --help)");
+      return;
+    }
+    kindText_ = argument;
+    const std::optional<FilterKind> kind = parseKind(argument);
+    if (kind) {
+      result_.request.kind = *kind;
+    } else {
+      fail("kind '" + printable(argument) + "': must be lpf, hpf, bpf or brf");
+    }
+  }
+
+  void flag(const std::string& name) {
+    if (name == "--help" || name == "-h") help_ = true;
+    if (name == "--version") version_ = true;
+    if (name == "--meet-edges") result_.request.meetEdges = true;
+  }
+
+  void option(const std::string& name, const std::string& value) {
+    if (!given_.insert(name)) {
+      fail(name + ": given more than once");
+      return;
+    }
+    given_.setValue(name, value);
+    DesignRequest& r = result_.request;
+    if (name == "--impedance") {
+      const auto ohms = parseInteger(value);
+      if (ohms && *ohms > 0) {
+        r.impedance = *ohms;
+      } else {
+        refuse(name, value, "must be a whole number of ohms above 0");
+      }
+    } else if (name == "--ripple") {
+      const auto choice = rippleChoiceOf(value);
+      if (choice) {
+        r.rippleChoice = *choice;
+      } else {
+        refuse(name, value, "must be 0.05, 0.1, 0.5 or 1.0");
+      }
+    } else if (name == "--attenuation") {
+      const auto db = parseInteger(value);
+      if (db) {
+        r.attenuation = *db;
+      } else {
+        refuse(name, value, "must be a whole number of dB");
+      }
+    } else if (name == "--pass" || name == "--stop") {
+      std::vector<float>& edges = name == "--pass" ? r.passMhz : r.stopMhz;
+      (name == "--pass" ? r.passText : r.stopText) = value;
+      if (!parseEdges(value, edges)) {
+        refuse(name, value, "must be one or two positive finite numbers of MHz, as MHZ or MHZ,MHZ");
+      }
+    } else if (name == "--table") {
+      if (value.empty()) fail("--table: needs a file name");
+      r.tablePath = value;
+    } else if (name == "--output") {
+      if (value.empty()) fail("--output: needs a file name");
+      r.outputPath = value;
+    } else if (name == "--format") {
+      const auto format = parseFormat(value);
+      if (format) {
+        r.format = *format;
+      } else {
+        refuse(name, value, "must be text, csv, json, spice or touchstone");
+      }
+    } else if (name == "--from" || name == "--to") {
+      const auto mhz = parseDouble(value);
+      if (mhz && *mhz > 0.0) {
+        (name == "--from" ? r.fromMhz : r.toMhz) = *mhz;
+      } else {
+        refuse(name, value, "must be a positive finite number of MHz");
+      }
+    } else if (name == "--points") {
+      const auto points = parseInteger(value);
+      if (points && *points >= kMinPoints && *points <= kMaxPoints) {
+        r.points = *points;
+      } else {
+        refuse(name, value, "must be a whole number from 2 to 1000000");
+      }
+    }
+  }
+
+  // What can be judged only once everything is read.
+  void checkCompleteness() {
+    const DesignRequest& r = result_.request;
+    if (!kindText_) {
+      fail("no filter kind: give lpf, hpf, bpf or brf (see --help)");
+      return;
+    }
+    for (const char* required : {"--impedance", "--ripple", "--attenuation", "--pass", "--stop"}) {
+      if (!given_.contains(required)) fail(std::string(required) + " is required (see --help)");
+    }
+    if (!error_.empty()) return;
+    const size_t edges = r.kind == BPF || r.kind == BRF ? 2 : 1;
+    const char* count = edges == 2 ? "two edges, MHZ,MHZ" : "one edge";
+    if (r.passMhz.size() != edges) {
+      refuse("--pass", r.passText,
+             (std::string("must be ") + count + " for " + kindName(r.kind)).c_str());
+    } else if (r.stopMhz.size() != edges) {
+      refuse("--stop", r.stopText,
+             (std::string("must be ") + count + " for " + kindName(r.kind)).c_str());
+    }
+    const bool sweep = r.fromMhz || r.toMhz || r.points;
+    if (sweep && r.format != OutputFormat::kSpice && r.format != OutputFormat::kTouchstone) {
+      fail("--from, --to and --points: only for --format spice or touchstone");
+    } else if (r.fromMhz && r.toMhz && !(*r.fromMhz < *r.toMhz)) {
+      fail("--from " + given_.valueOf("--from") + ": must lie below --to " +
+           given_.valueOf("--to"));
+    }
+  }
+
+  ParsedCommandLine finish() {
+    using Action = ParsedCommandLine::Action;
+    if (help_) {
+      result_.action = Action::kHelp;
+    } else if (version_) {
+      result_.action = Action::kVersion;
+    } else {
+      if (error_.empty()) checkCompleteness();
+      result_.action = error_.empty() ? Action::kDesign : Action::kError;
+      result_.error = error_;
+    }
+    return result_;
+  }
+
+  // The options seen, with their values as typed.
+  class GivenOptions {
+   public:
+    bool insert(const std::string& name) {
+      for (const auto& [seen, value] : options_) {
+        if (seen == name) return false;
+      }
+      options_.push_back({name, {}});
+      return true;
+    }
+    bool contains(const std::string& name) const {
+      for (const auto& [seen, value] : options_) {
+        if (seen == name) return true;
+      }
+      return false;
+    }
+    void setValue(const std::string& name, const std::string& value) {
+      for (auto& [seen, stored] : options_) {
+        if (seen == name) stored = value;
+      }
+    }
+    std::string valueOf(const std::string& name) const {
+      for (const auto& [seen, value] : options_) {
+        if (seen == name) return printable(value);
+      }
+      return {};
+    }
+
+   private:
+    std::vector<std::pair<std::string, std::string>> options_;
+  };
+
+  ParsedCommandLine result_;
+  GivenOptions given_;
+  std::optional<std::string> kindText_;
+  std::string error_;
+  bool help_ = false;
+  bool version_ = false;
+};
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
+  return Parser().run(argc, argv);
+}
+
+std::string printable(const std::string& text) {
+  std::string shown = text;
+  for (char& c : shown) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) c = '?';
+  }
+  return shown;
+}
+
+std::string usageText() {
+  return R"(usage: filtercalc-design KIND --impedance OHMS --ripple DB --attenuation DB
+                         --pass MHZ[,MHZ] --stop MHZ[,MHZ] [--meet-edges]
+                         [--table FILE] [--format text|csv|json|spice|touchstone]
+                         [--output FILE] [--from MHZ --to MHZ --points N]
+
+The design of the filtercalc calculator, taken off its sheet: the same table
+search and the same float synthesis, with every component value at full
+precision, the circuit as the sheet draws it, and a simulation of it.
+
+  KIND                 lpf, hpf, bpf or brf
+  --impedance OHMS     terminating impedance, a whole number above 0
+  --ripple DB          pass-band ripple: 0.05, 0.1, 0.5 or 1.0
+  --attenuation DB     stop-band attenuation to guarantee, a whole number
+  --pass MHZ[,MHZ]     pass-band edge (lpf: cutout, hpf: cutout), or the two
+                       pass-band edges (bpf, brf), in either order
+  --stop MHZ[,MHZ]     stop-band edge (lpf, hpf: bottom), or the two
+                       stop-band edges (bpf, brf), in either order
+  --meet-edges         a design that meets all four entered band edges: k and
+                       the bandwidth from the band transformation of the
+                       edges, and no k tolerance in the search. It differs
+                       from the calculator's sheet.
+  --table FILE         the design table; default ./flda.c, then the
+                       installed share/filtercalc/flda.c
+  --format FORMAT      text (default): the design, the components, the
+                         resonators and the check, for a person
+                       csv, json: the same for scripts (field names in the
+                         README; json "components" hold "name" and "value")
+                       spice: a netlist for ngspice -b and other simulators
+                       touchstone: Touchstone 1.1 S-parameters of the ladder
+  --output FILE        write to FILE (atomically) instead of standard output
+  --from MHZ --to MHZ --points N
+                       the sweep of spice and touchstone (N from 2 to
+                       1000000); by default the span shows both bands
+  --help, --version
+
+Exit status: 0 done, 1 no design fits or a file cannot be read or written,
+2 a bad command line.
+)";
+}
+
+}  // namespace filtercalc

@@ -1,0 +1,40 @@
+// The command line of filtercalc-design:
+//
+//   filtercalc-design KIND --impedance OHMS --ripple DB --attenuation DB
+//                     --pass MHZ[,MHZ] --stop MHZ[,MHZ] [--meet-edges]
+//                     [--table FILE] [--format text|csv|json|spice|touchstone]
+//                     [--output FILE] [--from MHZ] [--to MHZ] [--points N]
+//
+// Options take their value as the next argument or after "=". Numbers are
+// read whole and strictly, as the dialogue reads its answers: a value with
+// anything left over, or one that is not finite, is refused. What needs the
+// derived quantities (the order of the edges, the lower k limit) is judged
+// once the answers are entered (design_computation.h).
+#ifndef FILTERCALC_DESIGN_COMMAND_LINE_H_
+#define FILTERCALC_DESIGN_COMMAND_LINE_H_
+
+#include <string>
+
+#include "design/design_request.h"
+
+namespace filtercalc {
+
+struct ParsedCommandLine {
+  enum class Action { kDesign, kHelp, kVersion, kError };
+  Action action = Action::kDesign;
+  DesignRequest request;
+  std::string error;  // kError: the message, without the program's prefix
+};
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
+
+// The text of --help.
+std::string usageText();
+
+// `text` with every control character replaced by '?', so that a message
+// quoting what the user typed stays one line.
+std::string printable(const std::string& text);
+
+}  // namespace filtercalc
+
+#endif  // FILTERCALC_DESIGN_COMMAND_LINE_H_

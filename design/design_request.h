@@ -1,0 +1,43 @@
+// What filtercalc-design was asked for: the calculator's answers, given on
+// the command line, and how to write the result.
+#ifndef FILTERCALC_DESIGN_DESIGN_REQUEST_H_
+#define FILTERCALC_DESIGN_DESIGN_REQUEST_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "control/design_state.h"
+
+namespace filtercalc {
+
+enum class OutputFormat { kText, kCsv, kJson, kSpice, kTouchstone };
+
+struct DesignRequest {
+  // The answers of the dialogue. Edges are MHz as the dialogue reads them:
+  // floats, converted to Hz only when they are entered into the design.
+  FilterKind kind = LPF;
+  std::int32_t impedance = 0;     // ohm
+  std::int32_t rippleChoice = 0;  // the menu answer, 1 to kRippleChoices
+  std::int32_t attenuation = 0;   // dB
+  std::vector<float> passMhz;     // one edge (LPF, HPF) or two, in the order given
+  std::vector<float> stopMhz;
+  // The edges as typed, for messages.
+  std::string passText;
+  std::string stopText;
+
+  bool meetEdges = false;
+  std::optional<std::string> tablePath;
+
+  OutputFormat format = OutputFormat::kText;
+  std::optional<std::string> outputPath;
+  // Sweep of the netlist and the Touchstone file; a default span otherwise.
+  std::optional<double> fromMhz;
+  std::optional<double> toMhz;
+  std::optional<int> points;
+};
+
+}  // namespace filtercalc
+
+#endif  // FILTERCALC_DESIGN_DESIGN_REQUEST_H_

@@ -1,0 +1,125 @@
+// filtercalc-design: the calculator's design, taken off its sheet.
+//
+// Runs the calculator's own search and synthesis on answers given as
+// options, and writes the design with every value at full precision, as a
+// table for a person, CSV or JSON for scripts, a SPICE netlist or a
+// Touchstone file. Exit status 0 on success, 1 when no design fits or a file
+// cannot be read or written, 2 for a bad command line (with nothing written).
+#include <cstdio>
+#include <string>
+
+#include "design/atomic_file.h"
+#include "design/command_line.h"
+#include "design/design_computation.h"
+#include "design/design_report.h"
+#include "design/output_formats.h"
+
+namespace {
+
+using namespace filtercalc;
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+int fail(int status, const std::string& message) {
+  std::fprintf(stderr, "filtercalc-design: error: %s\n", message.c_str());
+  return status;
+}
+
+std::string joined(const std::vector<std::string>& paths) {
+  std::string text;
+  for (const std::string& path : paths) text += (text.empty() ? "" : ", ") + printable(path);
+  return text;
+}
+
+std::string searchFailure(const DesignRequest& request, const TableSearch& search) {
+  const std::string table = printable(search.path);
+  switch (search.outcome) {
+    case SearchOutcome::kMissing:
+      if (request.tablePath) return "--table " + table + ": cannot open the table";
+      return "no table found (tried " + joined(search.tried) + "); give --table FILE";
+    case SearchOutcome::kDamaged:
+      return "the table " + table +
+             " is damaged: it holds text that is not a number, or a record cut short";
+    default: {
+      char text[256];
+      std::snprintf(text, sizeof text,
+                    "no design in %s fits: ripple %.2f dB, at least %d dB, k of at least %.4g "
+                    "(the required %.4g%s)",
+                    table.c_str(), static_cast<double>(design.rippleDb),
+                    design.guaranteeAttenuation,
+                    static_cast<double>(design.kRequired) - kToleranceOf(request),
+                    static_cast<double>(design.kRequired),
+                    request.meetEdges ? ", no tolerance" : " less the 0.025 tolerance");
+      return text;
+    }
+  }
+}
+
+std::string formatted(const DesignReport& report, OutputFormat format) {
+  switch (format) {
+    case OutputFormat::kCsv:
+      return formatCsv(report);
+    case OutputFormat::kJson:
+      return formatJson(report);
+    case OutputFormat::kSpice:
+      return formatSpice(report);
+    case OutputFormat::kTouchstone:
+      return formatTouchstone(report);
+    case OutputFormat::kText:
+      break;
+  }
+  return formatText(report);
+}
+
+// The sweep is judged against the default span once the edges are known.
+std::optional<std::string> sweepProblem(const DesignRequest& request) {
+  const Sweep sweep = sweepOf(request);
+  if (sweep.fromHertz < sweep.toHertz) return std::nullopt;
+  char text[128];
+  std::snprintf(text, sizeof text, "--%s: the sweep must run upwards, from %.9g to %.9g MHz",
+                request.fromMhz ? "from" : "to", sweep.fromHertz / 1e6, sweep.toHertz / 1e6);
+  return std::string(text);
+}
+
+int run(int argc, char** argv) {
+  const ParsedCommandLine parsed = parseCommandLine(argc, argv);
+  switch (parsed.action) {
+    case ParsedCommandLine::Action::kHelp:
+      std::fputs(usageText().c_str(), stdout);
+      return 0;
+    case ParsedCommandLine::Action::kVersion:
+      std::printf("%s\n", programAndVersion().c_str());
+      return 0;
+    case ParsedCommandLine::Action::kError:
+      return fail(kExitUsage, parsed.error);
+    case ParsedCommandLine::Action::kDesign:
+      break;
+  }
+  const DesignRequest& request = parsed.request;
+  if (const auto refused = enterAnswers(request)) return fail(kExitUsage, *refused);
+  if (const auto refused = sweepProblem(request)) return fail(kExitUsage, *refused);
+
+  const TableSearch search = searchAndSynthesise(request);
+  if (search.outcome != SearchOutcome::kFound) {
+    return fail(kExitFailure, searchFailure(request, search));
+  }
+  const std::string output = formatted(makeReport(request, search), request.format);
+
+  if (!request.outputPath || *request.outputPath == "-") {
+    if (std::fwrite(output.data(), 1, output.size(), stdout) != output.size() ||
+        std::fflush(stdout) != 0) {
+      return fail(kExitFailure, "cannot write to standard output");
+    }
+    return 0;
+  }
+  std::string error;
+  if (!writeFileAtomically(*request.outputPath, output, error)) {
+    return fail(kExitFailure, "--output " + printable(*request.outputPath) + ": " + error);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return run(argc, argv); }

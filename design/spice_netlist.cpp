@@ -1,0 +1,102 @@
+// The SPICE netlist: plain syntax that ngspice -b runs as it stands and
+// other simulators read.
+//
+//   * title line
+//   V1 src 0 DC 0 AC 2       a 2 V source ...
+//   RS src in <R>            ... behind the source resistor, into node "in"
+//   <the ladder>             from "in" to "out", node 0 is ground
+//   RL out 0 <R>             the load resistor
+//   .options noopac
+//   .ac lin <N> <from> <to>
+//   .control ... .endc       ngspice: prints the insertion loss over the sweep
+//   .end
+//
+// A ladder's inductors form loops and its capacitors cut nodes off at DC,
+// which leaves the operating point that an AC analysis starts from
+// singular; the circuit is linear, so ngspice is told to skip it (noopac).
+// The control block ends ngspice when it runs in batch mode (-b), where
+// nothing else is left to do, and leaves an interactive session open.
+// With a 2 V source V(out) is 1 in a lossless pass band, so the insertion
+// loss is -20 log10 |V(out)|. Every element is named by its SPICE letter
+// followed by the sheet's label (LLs2 is Ls2, CCp4 is Cp4, CC1 is C1), and
+// every value is at full precision. The inner node of a leg of two parts in
+// series is named after the first of them ("mLs2").
+#include <string>
+
+#include "control/design_state.h"
+#include "design/output_formats.h"
+
+namespace filtercalc {
+namespace {
+
+std::string nodeName(const LadderCircuit& circuit, int node) {
+  if (node == 0) return "0";
+  if (node == 1) return "in";
+  if (node == circuit.nodeCount) return "out";
+  return "n" + std::to_string(node);
+}
+
+std::string element(const LabelledPart& part, const std::string& from, const std::string& to,
+                    double value) {
+  const char* letter = part.type == PartType::kInductor ? "L" : "C";
+  return letter + part.label + " " + from + " " + to + " " + fullPrecision(value) + "\n";
+}
+
+std::string ladder(const DesignReport& r) {
+  const LadderCircuit& c = r.circuit;
+  std::string text;
+  for (const Branch& branch : c.branches) {
+    text += "* " + placementText(c, branch) + ": " + branchFormula(c, branch) + "\n";
+    const std::string to = nodeName(c, branch.toNode());
+    for (const Leg& leg : branch.legs) {
+      std::string from = nodeName(c, branch.node);
+      for (size_t j = 0; j < leg.size(); ++j) {
+        const auto index = static_cast<size_t>(leg[j]);
+        const LabelledPart& part = c.parts[index];
+        const std::string next = j + 1 < leg.size() ? "m" + part.label : to;
+        text += element(part, from, next, r.exactValues[index]);
+        from = next;
+      }
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string formatSpice(const DesignReport& r) {
+  const LadderCircuit& c = r.circuit;
+  const std::string ohms = fullPrecision(c.terminationOhms());
+  std::string text = "* " + programAndVersion() + ": " + kindName(c.kind) +
+                     " n=" + std::to_string(design.order) + ", " + ohms + " ohm" +
+                     (r.meetEdges ? ", --meet-edges (differs from the calculator's sheet)"
+                                  : ", the calculator's sheet") +
+                     "\n";
+  text +=
+      "* The ladder as the sheet draws it, values at full precision, between a source\n"
+      "* and a load resistor of " +
+      ohms +
+      " ohm. V(out) is 1 in a lossless pass band:\n"
+      "* the insertion loss is -20 log10 |V(out)| dB.\n";
+  text += "V1 src 0 DC 0 AC 2\n";
+  text += "RS src in " + ohms + "\n";
+  text += ladder(r);
+  text += "RL out 0 " + ohms + "\n";
+  text += ".options noopac\n";
+  text += ".ac lin " + std::to_string(r.sweep.points) + " " + fullPrecision(r.sweep.fromHertz) +
+          " " + fullPrecision(r.sweep.toHertz) + "\n";
+  text +=
+      ".control\n"
+      "set numdgt=9\n"
+      "run\n"
+      "let loss = -20*log10(mag(v(out)))\n"
+      "print loss\n"
+      "if $?batchmode\n"
+      "quit\n"
+      "end\n"
+      ".endc\n"
+      ".end\n";
+  return text;
+}
+
+}  // namespace filtercalc

@@ -1,0 +1,295 @@
+// filtercalc-design's command line, run as a user runs it: every bad
+// command line with its exit status and its one line of error, the
+// failures of the work (no table, a damaged one, no design, an output that
+// cannot be written), --help and --version, where the table is looked for,
+// and the atomic writing of --output.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/expected_text.h"
+#include "tests/support/run_program.h"
+#include "tests/support/sheet_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::RunResult;
+
+// A working directory with the shipped table as flda.c, removed afterwards.
+class DesignCommandLine : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto table = testing_support::shippedTable();
+    if (!table) GTEST_SKIP() << "this build has no generated table";
+    dir_ = testing_support::makeTemporaryDirectory();
+    table_ = (dir_ / "flda.c").string();
+    testing_support::writeFile(table_, *table);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  RunResult run(std::vector<std::string> arguments, const fs::path& workingDirectory,
+                const std::string& program = testing_support::filtercalcDesignBinary()) {
+    arguments.insert(arguments.begin(), program);
+    const RunResult result = testing_support::runProgram(arguments, "", workingDirectory);
+    EXPECT_FALSE(result.timedOut);
+    return result;
+  }
+  RunResult run(const std::vector<std::string>& arguments) { return run(arguments, dir_); }
+
+  // "{dir}" in an expected text stands for the working directory.
+  std::string withDirectory(std::string text) const {
+    for (size_t at; (at = text.find("{dir}")) != std::string::npos;) {
+      text.replace(at, 5, dir_.string());
+    }
+    return text;
+  }
+
+  std::vector<std::string> filesInDirectory() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+  std::string table_;
+};
+
+const std::vector<std::string> kLowPass = {"lpf", "--impedance",   "50", "--ripple",
+                                           "0.1", "--attenuation", "40", "--pass",
+                                           "10",  "--stop",        "12"};
+
+std::vector<std::string> with(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+TEST_F(DesignCommandLine, RefusesBadCommandLines) {
+  const std::string kPrefix = "filtercalc-design: error: ";
+  const auto band = [](const char* kind, const char* pass, const char* stop) {
+    return std::vector<std::string>{kind, "--impedance", "50", "--ripple", "0.1", "--attenuation",
+                                    "40", "--pass",      pass, "--stop",   stop};
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {"no arguments", {}, "no filter kind: give lpf, hpf, bpf or brf (see --help)"},
+      {"unknown kind", {"xpf", "--impedance", "50"}, "kind 'xpf': must be lpf, hpf, bpf or brf"},
+      {"second kind", with(kLowPass, {"hpf"}), "unexpected argument 'hpf' (see --help)"},
+      {"unknown option", with(kLowPass, {"--impedence", "50"}),
+       "unknown option --impedence (see --help)"},
+      {"option without its value", with(kLowPass, {"--format"}), "--format: needs a value"},
+      {"option given twice", with(kLowPass, {"--ripple", "0.5"}), "--ripple: given more than once"},
+      {"flag with a value", with(kLowPass, {"--meet-edges=yes"}), "--meet-edges: takes no value"},
+      {"required option missing",
+       {"lpf", "--impedance", "50", "--ripple", "0.1", "--pass", "10", "--stop", "12"},
+       "--attenuation is required (see --help)"},
+      {"impedance zero",
+       {"lpf", "--impedance", "0"},
+       "--impedance 0: must be a whole number of ohms above 0"},
+      {"impedance not whole",
+       {"lpf", "--impedance=50.5"},
+       "--impedance 50.5: must be a whole number of ohms above 0"},
+      {"impedance beyond 32 bits",
+       {"lpf", "--impedance", "4294967346"},
+       "--impedance 4294967346: must be a whole number of ohms above 0"},
+      {"ripple not on the menu",
+       {"lpf", "--ripple", "0.2"},
+       "--ripple 0.2: must be 0.05, 0.1, 0.5 or 1.0"},
+      {"ripple with a control character",
+       {"lpf", "--ripple", "0.1\n"},
+       "--ripple 0.1?: must be 0.05, 0.1, 0.5 or 1.0"},
+      {"attenuation with a unit",
+       {"lpf", "--attenuation", "40dB"},
+       "--attenuation 40dB: must be a whole number of dB"},
+      {"edge zero",
+       {"lpf", "--pass", "0"},
+       "--pass 0: must be one or two positive finite numbers of MHz, as MHZ or MHZ,MHZ"},
+      {"edge not a number",
+       {"lpf", "--stop", "nan"},
+       "--stop nan: must be one or two positive finite numbers of MHz, as MHZ or MHZ,MHZ"},
+      {"edge infinite in Hz",
+       {"lpf", "--stop", "1e35"},
+       "--stop 1e35: must be one or two positive finite numbers of MHz, as MHZ or MHZ,MHZ"},
+      {"three edges",
+       {"bpf", "--pass", "9,10,11"},
+       "--pass 9,10,11: must be one or two positive finite numbers of MHz, as MHZ or MHZ,MHZ"},
+      {"empty edge",
+       {"bpf", "--pass", "9,"},
+       "--pass 9,: must be one or two positive finite numbers of MHz, as MHZ or MHZ,MHZ"},
+      {"two edges for a low-pass", band("lpf", "10,11", "12"),
+       "--pass 10,11: must be one edge for an LPF"},
+      {"one edge for a band-pass", band("bpf", "10", "9,11"),
+       "--pass 10: must be two edges, MHZ,MHZ for a BPF"},
+      {"low-pass edges crossed", band("lpf", "12", "10"),
+       "--stop 10: the stop-band edge of an LPF must not lie below its pass-band edge (--pass 12)"},
+      {"high-pass edges crossed", band("hpf", "10", "12"),
+       "--stop 12: the stop-band edge of an HPF must not lie above its pass-band edge (--pass 10)"},
+      {"band-pass stop band inside", band("bpf", "9,11", "9.5,12"),
+       "--stop 9.5,12: the stop-band edges of a BPF must lie outside its pass band (--pass 9,11)"},
+      {"band-reject stop band outside", band("brf", "9.5,10.5", "9,10"),
+       "--stop 9,10: the stop band of a BRF must lie inside its pass-band edges (--pass 9.5,10.5)"},
+      {"k below the lower limit", band("lpf", "10", "40"),
+       "--stop 40: the edges demand k = 0.25, below the table's lower limit 0.475 (bring the "
+       "stop band closer to the pass band)"},
+      {"k below the lower limit through the band transformation",
+       with(band("bpf", "9.65,10.35", "8,12"), {"--meet-edges"}),
+       "--stop 8,12: the edges demand k = 0.1904 (through the band transformation), below "
+       "the table's lower limit 0.475 (bring the stop band closer to the pass band)"},
+      {"unknown format", with(kLowPass, {"--format", "xml"}),
+       "--format xml: must be text, csv, json, spice or touchstone"},
+      {"too few points", with(kLowPass, {"--format", "spice", "--points", "1"}),
+       "--points 1: must be a whole number from 2 to 1000000"},
+      {"sweep downwards", with(kLowPass, {"--format", "touchstone", "--from", "12", "--to", "10"}),
+       "--from 12: must lie below --to 10"},
+      {"sweep start above the default end", with(kLowPass, {"--format", "spice", "--from", "30"}),
+       "--from: the sweep must run upwards, from 30 to 24 MHz"},
+      {"sweep for a format without one", with(kLowPass, {"--from", "5"}),
+       "--from, --to and --points: only for --format spice or touchstone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult result = run(with({"--table", table_}, c.arguments));
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.err, kPrefix + c.error + "\n");
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST_F(DesignCommandLine, ReportsFailuresOfTheWork) {
+  testing_support::writeFile(dir_ / "damaged", "0.1 40.3 5 0.83 1.1 abc\n");
+  fs::create_directory(dir_ / "existing directory");
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {"no table at --table", with(kLowPass, {"--table", "{dir}/none"}),
+       "--table {dir}/none: cannot open the table"},
+      {"a directory as the table", with(kLowPass, {"--table", "{dir}"}),
+       "--table {dir}: cannot open the table"},
+      {"damaged table", with(kLowPass, {"--table", "{dir}/damaged"}),
+       "the table {dir}/damaged is damaged: it holds text that is not a number, or a record cut "
+       "short"},
+      {"no design fits",
+       {"lpf", "--impedance", "50", "--ripple", "0.1", "--attenuation", "200", "--pass", "10",
+        "--stop", "12", "--table", "{dir}/flda.c"},
+       "no design in {dir}/flda.c fits: ripple 0.10 dB, at least 200 dB, k of at least 0.8083 "
+       "(the required 0.8333 less the 0.025 tolerance)"},
+      {"output into a missing directory",
+       with(kLowPass, {"--table", "{dir}/flda.c", "--output", "{dir}/missing/design.txt"}),
+       "--output {dir}/missing/design.txt: No such file or directory"},
+      {"output over a directory",
+       with(kLowPass, {"--table", "{dir}/flda.c", "--output", "{dir}/existing directory"}),
+       "--output {dir}/existing directory: Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments;
+    for (const auto& argument : c.arguments) arguments.push_back(withDirectory(argument));
+    const RunResult result = run(arguments);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "filtercalc-design: error: " + withDirectory(c.error) + "\n");
+    EXPECT_EQ(result.out, "");
+  }
+  // Nothing was left behind: no temporary file, no partial output.
+  EXPECT_EQ(filesInDirectory(),
+            (std::vector<std::string>{"damaged", "existing directory", "flda.c"}));
+}
+
+TEST_F(DesignCommandLine, HelpAndVersion) {
+  for (const char* option : {"--help", "-h"}) {
+    const RunResult help = run(with(kLowPass, {option, "--ripple", "0.2"}));
+    EXPECT_EQ(help.exitStatus, 0) << option;
+    EXPECT_EQ(help.out.rfind("usage: filtercalc-design KIND --impedance OHMS", 0), 0u) << option;
+    EXPECT_EQ(help.err, "");
+  }
+  const RunResult version = run({"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("filtercalc-design \\d+\\.\\d+\n")))
+      << version.out;
+}
+
+// Without --table: ./flda.c first, then the installed table of the
+// program's own prefix, then the table beside it (the build tree).
+TEST_F(DesignCommandLine, FindsTheTable) {
+  const std::string design = testing_support::filtercalcDesignBinary();
+  const fs::path work = dir_ / "work";
+  fs::create_directory(work);
+  const auto tableLine = [](const RunResult& result) {
+    std::smatch m;
+    return std::regex_search(result.out, m, std::regex("Table: ([^\n]*)\n")) ? m[1].str()
+                                                                             : std::string();
+  };
+
+  // The working directory's own table wins, as for the calculator.
+  testing_support::writeFile(work / "flda.c", testing_support::kTypicalRecord);
+  RunResult result = run(kLowPass, work);
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(tableLine(result), "./flda.c");
+  EXPECT_NE(result.out.find("order n=5, k=0.830, attenuation 40.30 dB"), std::string::npos);
+  fs::remove(work / "flda.c");
+
+  // An installed program: <prefix>/bin and <prefix>/share/filtercalc.
+  const fs::path prefix = dir_ / "prefix";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share" / "filtercalc");
+  fs::copy_file(design, prefix / "bin" / "filtercalc-design");
+  fs::copy_file(table_, prefix / "share" / "filtercalc" / "flda.c");
+  result = run(kLowPass, work, (prefix / "bin" / "filtercalc-design").string());
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(tableLine(result), (prefix / "share" / "filtercalc" / "flda.c").string());
+
+  // Without an installed table, the program's own directory.
+  fs::remove(prefix / "share" / "filtercalc" / "flda.c");
+  fs::copy_file(table_, prefix / "bin" / "flda.c");
+  result = run(kLowPass, work, (prefix / "bin" / "filtercalc-design").string());
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(tableLine(result), (prefix / "bin" / "flda.c").string());
+
+  // And none at all.
+  fs::remove(prefix / "bin" / "flda.c");
+  result = run(kLowPass, work, (prefix / "bin" / "filtercalc-design").string());
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "filtercalc-design: error: no table found (tried ./flda.c, " +
+                            (prefix / "share" / "filtercalc" / "flda.c").string() + ", " +
+                            (prefix / "bin" / "flda.c").string() + "); give --table FILE\n");
+}
+
+TEST_F(DesignCommandLine, WritesTheOutputFileAtomically) {
+  const std::vector<std::string> json = with(kLowPass, {"--table", table_, "--format", "json"});
+  const RunResult toStandardOutput = run(json);
+  ASSERT_EQ(toStandardOutput.exitStatus, 0);
+  const fs::path output = dir_ / "design.json";
+  testing_support::writeFile(output, "an older file\n");
+
+  const RunResult toFile = run(with(json, {"--output", output.string()}));
+  EXPECT_EQ(toFile.exitStatus, 0) << toFile.err;
+  EXPECT_EQ(toFile.out, "");
+  EXPECT_EQ(testing_support::readFile(output.string()), toStandardOutput.out);
+  EXPECT_EQ(filesInDirectory(), (std::vector<std::string>{"design.json", "flda.c"}));
+  // A new file has the permissions of any file the user creates.
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct stat info {};
+  ASSERT_EQ(stat(output.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+
+  // "-" is standard output.
+  const RunResult dash = run(with(json, {"--output", "-"}));
+  EXPECT_EQ(dash.out, toStandardOutput.out);
+}
+
+}  // namespace
