@@ -711,7 +711,7 @@ bool checkMask(const RequirementMask& mask, std::string& error) {
 }  // namespace
 
 RequirementMask requirementMask(ResponseKind kind, double rippleDb, double guaranteeDb,
-                                const BandEdges& edges) {
+                                const MaskEdges& edges) {
   RequirementMask mask{rippleDb, {}, guaranteeDb, {}};
   switch (kind) {
     case ResponseKind::kLowPass:

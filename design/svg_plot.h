@@ -77,7 +77,7 @@ enum class ResponseKind { kLowPass, kHighPass, kBandPass, kBandReject };
 
 // The edges the user gave, in MHz. Low-pass and high-pass filters have one
 // pass edge and one stop edge (the lower fields); band filters two of each.
-struct BandEdges {
+struct MaskEdges {
   double lowerPassMegahertz;
   double upperPassMegahertz;
   double lowerStopMegahertz;
@@ -90,7 +90,7 @@ struct BandEdges {
 // pass bands below the lower and above the upper pass edge and the stop
 // band between the stop edges.
 RequirementMask requirementMask(ResponseKind kind, double rippleDb, double guaranteeDb,
-                                const BandEdges& edges);
+                                const MaskEdges& edges);
 
 // The SVG document, or nullopt with `error` set to one line saying what
 // cannot be drawn: a span that is empty, not finite or (on a logarithmic

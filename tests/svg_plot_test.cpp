@@ -641,7 +641,7 @@ TEST(SvgPlot, RefusesWhatCannotBeDrawnWithAReason) {
 
 TEST(SvgPlot, MaskOfEachKind) {
   constexpr double inf = std::numeric_limits<double>::infinity();
-  const BandEdges edges{9, 11, 8.75, 11.3};
+  const MaskEdges edges{9, 11, 8.75, 11.3};
   const struct {
     ResponseKind kind;
     std::vector<std::pair<double, double>> passBands;
