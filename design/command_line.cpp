@@ -1,6 +1,7 @@
 #include "design/command_line.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "control/derived_quantities.h"
 #include "control/design_steps.h"
+#include "design/tolerance_yield.h"
 
 namespace filtercalc {
 namespace {
@@ -52,6 +54,17 @@ std::optional<double> parseDouble(const std::string& text) {
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
   if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// A whole decimal number of 64 bits without a sign, as a seed is written.
+std::optional<std::uint64_t> parseUnsigned64(const std::string& text) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  if (text.empty() || text[0] == '-' || result.ec != std::errc() || result.ptr != end) {
+    return std::nullopt;
+  }
   return value;
 }
 
@@ -162,7 +175,8 @@ class Parser {
   }
   static bool takesValue(const std::string& name) {
     for (const char* known : {"--impedance", "--ripple", "--attenuation", "--pass", "--stop",
-                              "--table", "--format", "--output", "--from", "--to", "--points"}) {
+                              "--table", "--format", "--output", "--from", "--to", "--points",
+                              "--series", "--tolerance", "--trials", "--seed", "--plot"}) {
       if (name == known) return true;
     }
     return false;
@@ -258,6 +272,49 @@ class Parser {
       } else {
         refuse(name, value, "must be a whole number from 2 to 1000000");
       }
+    } else {
+      bench(name, value);
+    }
+  }
+
+  // The options of building it: standard parts, their tolerance, the plot.
+  void bench(const std::string& name, const std::string& value) {
+    DesignRequest& r = result_.request;
+    if (name == "--series") {
+      const auto series = parseESeries(value);
+      if (series) {
+        r.series = *series;
+      } else {
+        refuse(name, value, "must be E6, E12, E24, E48, E96 or E192");
+      }
+    } else if (name == "--tolerance") {
+      const auto percent = parseDouble(value);
+      if (percent && *percent >= 0.0 && *percent <= kMaxTolerancePercent) {
+        r.tolerancePercent = *percent;
+      } else {
+        refuse(name, value, "must be a number of percent from 0 to 50");
+      }
+    } else if (name == "--trials") {
+      const auto trials = parseInteger(value);
+      if (trials && *trials >= 1 && *trials <= kMaxTrials) {
+        r.trials = *trials;
+      } else {
+        refuse(name, value, "must be a whole number from 1 to 1000000");
+      }
+    } else if (name == "--seed") {
+      const auto seed = parseUnsigned64(value);
+      if (seed) {
+        r.seed = *seed;
+      } else {
+        refuse(name, value, "must be a whole number from 0 to 18446744073709551615");
+      }
+    } else if (name == "--plot") {
+      if (value.empty()) {
+        fail("--plot: needs a file name");
+      } else if (value == "-") {
+        refuse(name, value, "must name a file (the plot does not go to standard output)");
+      }
+      r.plotPath = value;
     }
   }
 
@@ -287,6 +344,20 @@ class Parser {
     } else if (r.fromMhz && r.toMhz && !(*r.fromMhz < *r.toMhz)) {
       fail("--from " + given_.valueOf("--from") + ": must lie below --to " +
            given_.valueOf("--to"));
+    }
+    checkBenchOptions();
+  }
+
+  void checkBenchOptions() {
+    const DesignRequest& r = result_.request;
+    if (!r.tolerancePercent) {
+      if (r.trials) fail("--trials: only with --tolerance");
+      if (r.seed) fail("--seed: only with --tolerance");
+    } else if (r.format == OutputFormat::kSpice || r.format == OutputFormat::kTouchstone) {
+      fail("--tolerance: only for --format text, csv or json");
+    }
+    if (r.plotPath && r.outputPath && *r.plotPath == *r.outputPath) {
+      fail("--plot " + given_.valueOf("--plot") + ": the same file as --output");
     }
   }
 
@@ -364,6 +435,8 @@ std::string usageText() {
                          --pass MHZ[,MHZ] --stop MHZ[,MHZ] [--meet-edges]
                          [--table FILE] [--format text|csv|json|spice|touchstone]
                          [--output FILE] [--from MHZ --to MHZ --points N]
+                         [--series E6|E12|E24|E48|E96|E192] [--plot FILE.svg]
+                         [--tolerance PERCENT [--trials N] [--seed S]]
 
 The design of the filtercalc calculator, taken off its sheet: the same table
 search and the same float synthesis, with every component value at full
@@ -393,6 +466,20 @@ precision, the circuit as the sheet draws it, and a simulation of it.
   --from MHZ --to MHZ --points N
                        the sweep of spice and touchstone (N from 2 to
                        1000000); by default the span shows both bands
+  --series SERIES      standard parts: every component rounded to the nearest
+                       value of E6, E12, E24, E48, E96 or E192 (on a log
+                       scale), the check repeated for them, the resonators
+                       to tune where they miss; spice and touchstone use them
+  --tolerance PERCENT  the yield of parts within +-PERCENT (0 to 50) of their
+                       values (the standard ones with --series): the share
+                       of random trials that meet the ripple and the
+                       guarantee (text, csv and json)
+  --trials N           trials of --tolerance, 1 to 1000000 (default 1000)
+  --seed S             the random seed of --tolerance, 0 to 2^64-1; without
+                       it one is chosen and shown, to repeat the run
+  --plot FILE.svg      also write the insertion loss as an SVG picture: the
+                       exact, the printed and the standard-value circuit,
+                       and the requirement
   --help, --version
 
 Exit status: 0 done, 1 no design fits or a file cannot be read or written,

@@ -1,13 +1,17 @@
 // CSV: one table with a header line and the columns
 //
-//   record,name,value,unit,printed,printed_value,placement,from_node,to_node,note
+//   record,name,value,unit,printed,printed_value,placement,from_node,to_node,note,
+//   standard_value,deviation_percent
 //
 // Every row is one record kind: design (a quantity of the design), termination,
-// component, resonator, check, edge, finding. "value" is at full precision
-// (%.9g), "printed_value" the same quantity with the values as the sheet
-// prints them; the README lists what each record kind puts in each column.
+// component, resonator, check, edge, finding, and with --series tuning and
+// tuning_loss, with --tolerance yield. "value" is at full precision (%.9g),
+// "printed_value" the same quantity with the values as the sheet prints
+// them, "standard_value" with the standard values of --series (empty
+// without); the README lists what each record kind puts in each column.
 // Fields holding a comma, a quote or a line end are quoted.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,12 +33,13 @@ std::string escaped(const std::string& field) {
 
 struct Row {
   std::string record, name, value, unit, printed, printedValue, placement, fromNode, toNode, note;
+  std::string standardValue = {}, deviationPercent = {};
 };
 
 std::string rowText(const Row& r) {
   const std::vector<const std::string*> fields = {
-      &r.record,       &r.name,      &r.value,    &r.unit,   &r.printed,
-      &r.printedValue, &r.placement, &r.fromNode, &r.toNode, &r.note};
+      &r.record,    &r.name,     &r.value,  &r.unit, &r.printed,       &r.printedValue,
+      &r.placement, &r.fromNode, &r.toNode, &r.note, &r.standardValue, &r.deviationPercent};
   std::string text;
   for (size_t i = 0; i < fields.size(); ++i) text += (i ? "," : "") + escaped(*fields[i]);
   return text + "\n";
@@ -66,6 +71,7 @@ void designRows(std::string& out, const DesignReport& r) {
     add("centre", fullPrecision(static_cast<double>(design.omega0Band) / (2.0 * kPi)), "Hz");
     add("bandwidth", fullPrecision(static_cast<double>(design.omegaBand) / (2.0 * kPi)), "Hz");
   }
+  if (r.standard) add("series", seriesText(r.standard->series));
 }
 
 void circuitRows(std::string& out, const DesignReport& r) {
@@ -77,42 +83,59 @@ void circuitRows(std::string& out, const DesignReport& r) {
   for (size_t i = 0; i < c.parts.size(); ++i) {
     const LabelledPart& part = c.parts[i];
     const Branch& branch = c.branches[static_cast<size_t>(part.branch)];
-    out += rowText({"component", part.label, fullPrecision(r.exactValues[i]),
-                    part.type == PartType::kInductor ? "H" : "F", printedText(part),
-                    fullPrecision(r.printedValues[i]),
-                    branch.placement == Placement::kSeries ? "series" : "shunt",
-                    std::to_string(branch.node), std::to_string(branch.toNode()),
-                    branchFormula(c, branch)});
+    Row row{"component",
+            part.label,
+            fullPrecision(r.exactValues[i]),
+            part.type == PartType::kInductor ? "H" : "F",
+            printedText(part),
+            fullPrecision(r.printedValues[i]),
+            branch.placement == Placement::kSeries ? "series" : "shunt",
+            std::to_string(branch.node),
+            std::to_string(branch.toNode()),
+            branchFormula(c, branch)};
+    if (r.standard) {
+      row.standardValue = fullPrecision(r.standard->values[i]);
+      row.deviationPercent =
+          fullPrecision(deviationPercent(r.exactValues[i], r.standard->values[i]));
+    }
+    out += rowText(row);
   }
   for (const ResonantPair& pair : c.resonators) {
     const auto l = static_cast<size_t>(pair.inductor), cap = static_cast<size_t>(pair.capacitor);
-    out += rowText({"resonator", pairName(c, pair), fullPrecision(c.targetHertz(pair)), "Hz", "",
-                    fullPrecision(resonantHertz(r.printedValues[l], r.printedValues[cap])),
-                    pair.series ? "series" : "parallel", "", "",
-                    fullPrecision(resonantHertz(r.exactValues[l], r.exactValues[cap]))});
+    Row row{"resonator",
+            pairName(c, pair),
+            fullPrecision(c.targetHertz(pair)),
+            "Hz",
+            "",
+            fullPrecision(resonantHertz(r.printedValues[l], r.printedValues[cap])),
+            pair.series ? "series" : "parallel",
+            "",
+            "",
+            fullPrecision(resonantHertz(r.exactValues[l], r.exactValues[cap]))};
+    if (r.standard) row.standardValue = fullPrecision(pairHertz(pair, r.standard->values));
+    out += rowText(row);
   }
 }
 
 void checkRows(std::string& out, const DesignReport& r) {
-  const auto add = [&out](const std::string& name, const std::string& exact,
-                          const std::string& printed, const std::string& unit) {
-    out += rowText({"check", name, exact, unit, "", printed, "", "", "", ""});
+  const LossCheck* standard = r.standard ? &r.standard->check : nullptr;
+  const auto add = [&](const std::string& name, const char* unit,
+                       const std::function<std::string(const LossCheck&)>& of) {
+    out += rowText({"check", name, of(r.exact), unit, "", of(r.printed), "", "", "", "",
+                    standard ? of(*standard) : ""});
   };
-  add("pass_loss", fullPrecision(r.exact.bands.pass.lossDb),
-      fullPrecision(r.printed.bands.pass.lossDb), "dB");
-  add("pass_loss_at", fullPrecision(r.exact.bands.pass.hertz),
-      fullPrecision(r.printed.bands.pass.hertz), "Hz");
-  add("pass_met", boolean(r.exact.passMet), boolean(r.printed.passMet), "");
-  add("stop_loss", fullPrecision(r.exact.bands.stop.lossDb),
-      fullPrecision(r.printed.bands.stop.lossDb), "dB");
-  add("stop_loss_at", fullPrecision(r.exact.bands.stop.hertz),
-      fullPrecision(r.printed.bands.stop.hertz), "Hz");
-  add("stop_met", boolean(r.exact.stopMet), boolean(r.printed.stopMet), "");
-  add("margin", fullPrecision(kCheckMarginDb), "", "dB");
+  add("pass_loss", "dB", [](const LossCheck& c) { return fullPrecision(c.bands.pass.lossDb); });
+  add("pass_loss_at", "Hz", [](const LossCheck& c) { return fullPrecision(c.bands.pass.hertz); });
+  add("pass_met", "", [](const LossCheck& c) { return boolean(c.passMet); });
+  add("stop_loss", "dB", [](const LossCheck& c) { return fullPrecision(c.bands.stop.lossDb); });
+  add("stop_loss_at", "Hz", [](const LossCheck& c) { return fullPrecision(c.bands.stop.hertz); });
+  add("stop_met", "", [](const LossCheck& c) { return boolean(c.stopMet); });
+  out += rowText({"check", "margin", fullPrecision(kCheckMarginDb), "dB", "", "", "", "", "", ""});
   for (const EdgeLoss& edge : r.edges) {
     out += rowText({"edge", edge.name, fullPrecision(edge.exactDb), "dB", "",
                     fullPrecision(edge.printedDb), edge.pass ? "pass" : "stop", "", "",
-                    fullPrecision(edge.hertz)});
+                    fullPrecision(edge.hertz),
+                    edge.standardDb ? fullPrecision(*edge.standardDb) : ""});
   }
   for (const std::string& finding : r.findings) {
     out += rowText({"finding", "", "", "", "", "", "", "", "", finding});
@@ -123,14 +146,70 @@ void checkRows(std::string& out, const DesignReport& r) {
   }
 }
 
+// The loss of a check in one row: pass or stop band, met or missed.
+void lossRows(std::string& out, const std::string& record, const std::string& name,
+              const LossCheck& check) {
+  out += rowText({record, name, fullPrecision(check.bands.pass.lossDb), "dB", "", "", "pass", "",
+                  "", check.passMet ? "met" : "missed"});
+  out += rowText({record, name, fullPrecision(check.bands.stop.lossDb), "dB", "", "", "stop", "",
+                  "", check.stopMet ? "met" : "missed"});
+}
+
+void tuningRows(std::string& out, const DesignReport& r) {
+  if (!r.standard) return;
+  const LadderCircuit& c = r.circuit;
+  const StandardCircuit& s = *r.standard;
+  for (const RoundingCulprit& culprit : s.culprits) {
+    const std::string name = culpritName(c, culprit);
+    const char* why = s.together ? "together" : "alone";
+    if (culprit.resonator) {
+      const ResonantPair& pair = c.resonators[static_cast<size_t>(*culprit.resonator)];
+      const double target = c.targetHertz(pair);
+      const double standard = pairHertz(pair, s.values);
+      out += rowText({"tuning", name, fullPrecision(target), "Hz", "", "",
+                      pair.series ? "series" : "parallel", "", "", why, fullPrecision(standard),
+                      fullPrecision((standard / target - 1.0) * 100.0)});
+    } else {
+      out += rowText({"tuning", name, "", "", "", "", "part", "", "", why});
+    }
+    lossRows(out, "tuning_loss", name, culprit.alone);
+  }
+  lossRows(out, "tuning_loss", "tuned", s.tuned);
+}
+
+void yieldRows(std::string& out, const DesignReport& r) {
+  if (!r.yield) return;
+  const YieldEstimate& y = *r.yield;
+  const auto add = [&out](const std::string& name, const std::string& value,
+                          const std::string& unit = "") {
+    out += rowText({"yield", name, value, unit, "", "", "", "", "", ""});
+  };
+  add("tolerance", fullPrecision(y.tolerancePercent), "%");
+  add("around", r.standard ? "standard" : "exact");
+  add("trials", std::to_string(y.trials));
+  add("seed", std::to_string(y.seed));
+  add("seed_given", boolean(r.seedGiven));
+  add("met_trials", std::to_string(y.metTrials));
+  add("pass_met_trials", std::to_string(y.passMetTrials));
+  add("stop_met_trials", std::to_string(y.stopMetTrials));
+  add("yield", fullPrecision(y.yieldPercent()), "%");
+  add("pass_loss_median", fullPrecision(y.passLoss.median), "dB");
+  add("pass_loss_worst", fullPrecision(y.passLoss.worst), "dB");
+  add("stop_loss_median", fullPrecision(y.stopLoss.median), "dB");
+  add("stop_loss_worst", fullPrecision(y.stopLoss.worst), "dB");
+}
+
 }  // namespace
 
 std::string formatCsv(const DesignReport& report) {
   std::string out =
-      "record,name,value,unit,printed,printed_value,placement,from_node,to_node,note\n";
+      "record,name,value,unit,printed,printed_value,placement,from_node,to_node,note,"
+      "standard_value,deviation_percent\n";
   designRows(out, report);
   circuitRows(out, report);
   checkRows(out, report);
+  tuningRows(out, report);
+  yieldRows(out, report);
   return out;
 }
 

@@ -44,17 +44,12 @@ bool symmetricBandEdges() {
   return std::fabs(stopProduct - passProduct) <= kSymmetryTolerance * passProduct;
 }
 
-LossCheck checkOf(const LadderCircuit& circuit, const std::vector<double>& values) {
-  const BandCheck bands = checkBands(circuit, values, enteredEdges());
-  return {bands, bands.pass.lossDb <= static_cast<double>(design.rippleDb) + kCheckMarginDb,
-          bands.stop.lossDb >= static_cast<double>(design.guaranteeAttenuation) - kCheckMarginDb};
-}
-
 std::vector<EdgeLoss> edgeLosses(const DesignReport& r) {
   std::vector<EdgeLoss> edges;
   const auto add = [&](const char* name, bool pass, float hertz) {
     edges.push_back({name, pass, hertz, insertionLossDb(r.circuit, r.exactValues, hertz),
-                     insertionLossDb(r.circuit, r.printedValues, hertz)});
+                     insertionLossDb(r.circuit, r.printedValues, hertz), std::nullopt});
+    if (r.standard) edges.back().standardDb = insertionLossDb(r.circuit, r.standard->values, hertz);
   };
   switch (design.kind) {
     case HPF:
@@ -134,11 +129,18 @@ DesignReport makeReport(const DesignRequest& request, const TableSearch& search)
   r.printedValues = r.circuit.sheetValues();
   r.reachesRequiredK = static_cast<double>(design.tableK) >= static_cast<double>(design.kRequired);
   r.symmetricEdges = symmetricBandEdges();
-  r.exact = checkOf(r.circuit, r.exactValues);
-  r.printed = checkOf(r.circuit, r.printedValues);
+  r.exact = checkRequirement(r.circuit, r.exactValues);
+  r.printed = checkRequirement(r.circuit, r.printedValues);
+  if (request.series) r.standard = standardCircuit(r.circuit, r.exactValues, *request.series);
   r.edges = edgeLosses(r);
   explainMisses(r);
   r.sweep = sweepOf(request);
+  r.seedGiven = request.seed.has_value();
+  if (request.tolerancePercent) {
+    r.yield = estimateYield(r.circuit, r.builtValues(), *request.tolerancePercent,
+                            request.trials.value_or(kDefaultTrials),
+                            request.seed ? *request.seed : freshSeed());
+  }
   return r;
 }
 
@@ -165,6 +167,16 @@ std::string siQuantity(double value, const char* unit) {
   const double mantissa = value / std::pow(1000.0, *exponent);
   std::string text = formatted("%#.6g ", mantissa);
   // The SI letter for kilo; the sheets' capital K stays on the sheets.
+  if (design.prefixChar != ' ') text += design.prefixChar == 'K' ? 'k' : design.prefixChar;
+  return text + unit;
+}
+
+std::string standardQuantity(double value, const char* unit) {
+  design.displayValue = static_cast<float>(value);
+  toEngineering();
+  const std::optional<int> exponent = prefixExponent(design.prefixChar);
+  if (!exponent || !std::isfinite(value)) return formatted("%g ", value) + unit;
+  std::string text = formatted("%g ", value / std::pow(1000.0, *exponent));
   if (design.prefixChar != ' ') text += design.prefixChar == 'K' ? 'k' : design.prefixChar;
   return text + unit;
 }
@@ -202,6 +214,20 @@ std::string pairName(const LadderCircuit& circuit, const ResonantPair& pair) {
   const std::string& capacitor = circuit.parts[static_cast<size_t>(pair.capacitor)].label;
   return inductor + (pair.series ? "-" : "||") + capacitor;
 }
+
+std::string culpritName(const LadderCircuit& circuit, const RoundingCulprit& culprit) {
+  if (culprit.resonator) {
+    return pairName(circuit, circuit.resonators[static_cast<size_t>(*culprit.resonator)]);
+  }
+  return circuit.parts[static_cast<size_t>(culprit.part)].label;
+}
+
+std::string builtValuesText(const DesignReport& report) {
+  if (!report.standard) return "values at full precision";
+  return seriesText(report.standard->series) + " standard values";
+}
+
+std::string seriesText(ESeries series) { return std::string(seriesName(series)); }
 
 std::string meetEdgesNotice(FilterKind kind) {
   if (kind == BPF || kind == BRF) {

@@ -1,32 +1,25 @@
 // Everything the output formats show, computed once from the synthesised
 // design: the circuit as the sheet draws it, its part values at full
-// precision and as printed, the check of both against the entered bands,
-// the loss at every entered edge, and the findings that explain a miss.
+// precision, as printed and (with --series) as standard parts, the check of
+// each against the entered bands, the loss at every entered edge, the
+// findings that explain a miss, what to tune once the parts are standard,
+// and (with --tolerance) the yield.
 #ifndef FILTERCALC_DESIGN_DESIGN_REPORT_H_
 #define FILTERCALC_DESIGN_DESIGN_REPORT_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "design/design_computation.h"
 #include "design/design_request.h"
+#include "design/requirement_check.h"
+#include "design/standard_values.h"
+#include "design/tolerance_yield.h"
 #include "synthesis/circuit_response.h"
 #include "synthesis/ladder_circuit.h"
 
 namespace filtercalc {
-
-// A loss within this much of the ripple, or of the guarantee, counts as
-// meeting it: the table's designs are verified to 1e-4 dB on their
-// normalised floats, and the float component values move the response by
-// less than the rest.
-inline constexpr double kCheckMarginDb = 1e-3;
-
-struct LossCheck {
-  BandCheck bands;
-  bool passMet;  // the largest pass-band loss within the ripple
-  bool stopMet;  // the smallest stop-band loss at least the guarantee
-  bool met() const { return passMet && stopMet; }
-};
 
 // One entered edge and the loss there.
 struct EdgeLoss {
@@ -35,6 +28,7 @@ struct EdgeLoss {
   double hertz;
   double exactDb;
   double printedDb;
+  std::optional<double> standardDb;  // with --series
 };
 
 // The span of the netlist's .ac sweep and of the Touchstone file.
@@ -58,6 +52,15 @@ struct DesignReport {
   std::vector<std::string> findings;  // why a check misses, one sentence each
   bool suggestMeetEdges;
   Sweep sweep;
+  std::optional<StandardCircuit> standard;  // --series
+  std::optional<YieldEstimate> yield;       // --tolerance
+  bool seedGiven;                           // --seed, else a fresh one
+
+  // The values of the netlist and the Touchstone file: the standard ones
+  // with --series, else the exact ones.
+  const std::vector<double>& builtValues() const {
+    return standard ? standard->values : exactValues;
+  }
 };
 
 // The sweep asked for, or the default span: both bands and some way beyond.
@@ -79,6 +82,10 @@ std::string fullPrecision(double value);
 // unit: "1.23457 uH", "10.0000 MHz".
 std::string siQuantity(double value, const char* unit);
 
+// A standard value with an SI prefix as the sheet chooses it and no more
+// digits than it has: "4.7 uH", "1.02 nF".
+std::string standardQuantity(double value, const char* unit);
+
 // The part's field as the sheet prints it, without its padding: "12.3n".
 std::string printedText(const LabelledPart& part);
 
@@ -90,6 +97,15 @@ std::string branchFormula(const LadderCircuit& circuit, const Branch& branch);
 
 // "Ls1-Cs1" for a series pair, "Lp2||Cp2" for a parallel one.
 std::string pairName(const LadderCircuit& circuit, const ResonantPair& pair);
+
+// "values at full precision", or "E24 standard values" with --series.
+std::string builtValuesText(const DesignReport& report);
+
+// A culprit's name: its pair's, or its part's label.
+std::string culpritName(const LadderCircuit& circuit, const RoundingCulprit& culprit);
+
+// "E24"
+std::string seriesText(ESeries series);
 
 // The sentence of --meet-edges: how this design differs from the sheet's.
 std::string meetEdgesNotice(FilterKind kind);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control/design_state.h"
+#include "design/e_series.h"
 
 namespace filtercalc {
 
@@ -36,6 +37,15 @@ struct DesignRequest {
   std::optional<double> fromMhz;
   std::optional<double> toMhz;
   std::optional<int> points;
+
+  // Standard parts: every value rounded to this series (--series).
+  std::optional<ESeries> series;
+  // The tolerance yield (--tolerance, --trials, --seed).
+  std::optional<double> tolerancePercent;
+  std::optional<int> trials;
+  std::optional<std::uint64_t> seed;
+  // The response plot (--plot), written beside the output.
+  std::optional<std::string> plotPath;
 };
 
 }  // namespace filtercalc

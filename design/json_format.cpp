@@ -113,6 +113,7 @@ void writeDesign(JsonWriter& j, const DesignReport& r) {
     j.field("centreHz", static_cast<double>(design.omega0Band) / (2.0 * kPi));
     j.field("bandwidthHz", static_cast<double>(design.omegaBand) / (2.0 * kPi));
   }
+  if (r.standard) j.field("series", seriesText(r.standard->series));
 }
 
 void writeCircuit(JsonWriter& j, const DesignReport& r) {
@@ -164,6 +165,10 @@ void writeCircuit(JsonWriter& j, const DesignReport& r) {
     j.field("placement", branch.placement == Placement::kSeries ? "series" : "shunt");
     j.field("from", branch.node);
     j.field("to", branch.toNode());
+    if (r.standard) {
+      j.field("standard", r.standard->values[i]);
+      j.field("deviationPercent", deviationPercent(r.exactValues[i], r.standard->values[i]));
+    }
     j.end();
   }
   j.end();
@@ -179,6 +184,7 @@ void writeCircuit(JsonWriter& j, const DesignReport& r) {
     j.field("targetHz", c.targetHertz(pair));
     j.field("exactHz", resonantHertz(r.exactValues[l], r.exactValues[cap]));
     j.field("printedHz", resonantHertz(r.printedValues[l], r.printedValues[cap]));
+    if (r.standard) j.field("standardHz", pairHertz(pair, r.standard->values));
     j.end();
   }
   j.end();
@@ -202,6 +208,7 @@ void writeCheck(JsonWriter& j, const DesignReport& r) {
   j.field("marginDb", kCheckMarginDb);
   writeLossCheck(j, "exact", r.exact);
   writeLossCheck(j, "printed", r.printed);
+  if (r.standard) writeLossCheck(j, "standard", r.standard->check);
   j.beginArray("edges");
   for (const EdgeLoss& edge : r.edges) {
     j.beginObject();
@@ -210,6 +217,7 @@ void writeCheck(JsonWriter& j, const DesignReport& r) {
     j.field("hz", edge.hertz);
     j.field("exactLossDb", edge.exactDb);
     j.field("printedLossDb", edge.printedDb);
+    if (edge.standardDb) j.field("standardLossDb", *edge.standardDb);
     j.end();
   }
   j.end();
@@ -220,6 +228,59 @@ void writeCheck(JsonWriter& j, const DesignReport& r) {
   j.field("suggestMeetEdges", r.suggestMeetEdges);
 }
 
+void writeTuning(JsonWriter& j, const DesignReport& r) {
+  if (!r.standard) return;
+  const LadderCircuit& c = r.circuit;
+  const StandardCircuit& s = *r.standard;
+  j.beginObject("tuning");
+  j.field("series", seriesText(s.series));
+  j.field("needed", !s.check.met());
+  j.field("together", s.together);
+  j.beginArray("culprits");
+  for (const RoundingCulprit& culprit : s.culprits) {
+    j.beginObject();
+    j.field("name", culpritName(c, culprit));
+    if (culprit.resonator) {
+      const ResonantPair& pair = c.resonators[static_cast<size_t>(*culprit.resonator)];
+      const double target = c.targetHertz(pair);
+      const double standard = pairHertz(pair, s.values);
+      j.field("targetHz", target);
+      j.field("standardHz", standard);
+      j.field("offTargetPercent", (standard / target - 1.0) * 100.0);
+    }
+    writeLossCheck(j, "alone", culprit.alone);
+    j.end();
+  }
+  j.end();
+  writeLossCheck(j, "tuned", s.tuned);
+  j.end();
+}
+
+void writeYield(JsonWriter& j, const DesignReport& r) {
+  if (!r.yield) return;
+  const YieldEstimate& y = *r.yield;
+  j.beginObject("yield");
+  j.field("tolerancePercent", y.tolerancePercent);
+  j.field("around", r.standard ? "standard" : "exact");
+  j.field("trials", y.trials);
+  // A seed beyond 2^53 would not survive a reader's double: a string.
+  j.field("seed", std::to_string(y.seed));
+  j.field("seedGiven", r.seedGiven);
+  j.field("metTrials", y.metTrials);
+  j.field("passMetTrials", y.passMetTrials);
+  j.field("stopMetTrials", y.stopMetTrials);
+  j.field("yieldPercent", y.yieldPercent());
+  j.beginObject("passLossDb");
+  j.field("median", y.passLoss.median);
+  j.field("worst", y.passLoss.worst);
+  j.end();
+  j.beginObject("stopLossDb");
+  j.field("median", y.stopLoss.median);
+  j.field("worst", y.stopLoss.worst);
+  j.end();
+  j.end();
+}
+
 }  // namespace
 
 std::string formatJson(const DesignReport& report) {
@@ -228,6 +289,8 @@ std::string formatJson(const DesignReport& report) {
   writeDesign(j, report);
   writeCircuit(j, report);
   writeCheck(j, report);
+  writeTuning(j, report);
+  writeYield(j, report);
   return j.finish();
 }
 

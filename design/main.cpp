@@ -3,8 +3,10 @@
 // Runs the calculator's own search and synthesis on answers given as
 // options, and writes the design with every value at full precision, as a
 // table for a person, CSV or JSON for scripts, a SPICE netlist or a
-// Touchstone file. Exit status 0 on success, 1 when no design fits or a file
-// cannot be read or written, 2 for a bad command line (with nothing written).
+// Touchstone file; with standard parts (--series), their tolerance yield
+// (--tolerance) and a picture of the response (--plot). Exit status 0 on
+// success, 1 when no design fits or a file cannot be read or written, 2 for
+// a bad command line (with nothing written).
 #include <cstdio>
 #include <string>
 
@@ -13,6 +15,8 @@
 #include "design/design_computation.h"
 #include "design/design_report.h"
 #include "design/output_formats.h"
+#include "design/response_plot.h"
+#include "design/svg_plot.h"
 
 namespace {
 
@@ -82,6 +86,15 @@ std::optional<std::string> sweepProblem(const DesignRequest& request) {
   return std::string(text);
 }
 
+// Writes the response picture atomically; the message when it fails.
+std::optional<std::string> writePlot(const DesignReport& report, const std::string& path) {
+  std::string error;
+  const std::optional<std::string> svg = responsePlotSvg(responsePlotOf(report), error);
+  if (!svg) return "--plot " + printable(path) + ": cannot draw the response: " + error;
+  if (!writeFileAtomically(path, *svg, error)) return "--plot " + printable(path) + ": " + error;
+  return std::nullopt;
+}
+
 int run(int argc, char** argv) {
   const ParsedCommandLine parsed = parseCommandLine(argc, argv);
   switch (parsed.action) {
@@ -104,7 +117,14 @@ int run(int argc, char** argv) {
   if (search.outcome != SearchOutcome::kFound) {
     return fail(kExitFailure, searchFailure(request, search));
   }
-  const std::string output = formatted(makeReport(request, search), request.format);
+  const DesignReport report = makeReport(request, search);
+  const std::string output = formatted(report, request.format);
+  // The plot first: when it cannot be written, nothing else is.
+  if (request.plotPath) {
+    if (const auto failed = writePlot(report, *request.plotPath)) {
+      return fail(kExitFailure, *failed);
+    }
+  }
 
   if (!request.outputPath || *request.outputPath == "-") {
     if (std::fwrite(output.data(), 1, output.size(), stdout) != output.size() ||

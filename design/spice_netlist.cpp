@@ -19,7 +19,8 @@
 // With a 2 V source V(out) is 1 in a lossless pass band, so the insertion
 // loss is -20 log10 |V(out)|. Every element is named by its SPICE letter
 // followed by the sheet's label (LLs2 is Ls2, CCp4 is Cp4, CC1 is C1), and
-// every value is at full precision. The inner node of a leg of two parts in
+// every value is at full precision (or, with --series, the standard value
+// of its series). The inner node of a leg of two parts in
 // series is named after the first of them ("mLs2").
 #include <string>
 
@@ -54,7 +55,7 @@ std::string ladder(const DesignReport& r) {
         const auto index = static_cast<size_t>(leg[j]);
         const LabelledPart& part = c.parts[index];
         const std::string next = j + 1 < leg.size() ? "m" + part.label : to;
-        text += element(part, from, next, r.exactValues[index]);
+        text += element(part, from, next, r.builtValues()[index]);
         from = next;
       }
     }
@@ -72,12 +73,12 @@ std::string formatSpice(const DesignReport& r) {
                      (r.meetEdges ? ", --meet-edges (differs from the calculator's sheet)"
                                   : ", the calculator's sheet") +
                      "\n";
-  text +=
-      "* The ladder as the sheet draws it, values at full precision, between a source\n"
-      "* and a load resistor of " +
-      ohms +
-      " ohm. V(out) is 1 in a lossless pass band:\n"
-      "* the insertion loss is -20 log10 |V(out)| dB.\n";
+  text += "* The ladder as the sheet draws it, " + builtValuesText(r) +
+          ", between a source\n"
+          "* and a load resistor of " +
+          ohms +
+          " ohm. V(out) is 1 in a lossless pass band:\n"
+          "* the insertion loss is -20 log10 |V(out)| dB.\n";
   text += "V1 src 0 DC 0 AC 2\n";
   text += "RS src in " + ohms + "\n";
   text += ladder(r);

@@ -1,6 +1,8 @@
 // The text format, for a person: the design, the ladder branch by branch,
-// every component with its full-precision and printed value, the
-// resonators with their target frequencies, and the check.
+// every component with its full-precision and printed value (and standard
+// value), the resonators with their target frequencies, the check, what to
+// tune once the parts are standard, and the tolerance yield.
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -28,6 +30,19 @@ std::string line(const char* format, ...) {
 }
 
 std::string megahertz(double hertz) { return siQuantity(hertz, "Hz"); }
+
+// A line without the spaces that padding left before its end.
+std::string trimmed(std::string text) {
+  const size_t end = text.find_last_not_of(" \n");
+  return text.substr(0, end + 1) + "\n";
+}
+
+std::string decibels(double db) {
+  if (std::isinf(db)) return "infinite";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f dB", db);
+  return text;
+}
 
 std::string enteredEdges(const DesignReport& r) {
   std::string text;
@@ -79,16 +94,33 @@ std::string ladderSection(const DesignReport& r) {
   return t + "\n";
 }
 
+std::string seriesLabel(const DesignReport& r) { return seriesText(r.standard->series); }
+
 std::string componentSection(const DesignReport& r) {
   const LadderCircuit& c = r.circuit;
   std::string t = line("Components, in the sheet's order");
-  t += line("  %-6s %-11s %-15s %s", "Part", "Position", "Value", "On the sheet");
+  if (r.standard) {
+    t += line("  %-6s %-11s %-15s %-13s %-11s %s", "Part", "Position", "Value", "On the sheet",
+              seriesLabel(r).c_str(), "Deviation");
+  } else {
+    t += line("  %-6s %-11s %-15s %s", "Part", "Position", "Value", "On the sheet");
+  }
   for (size_t i = 0; i < c.parts.size(); ++i) {
     const LabelledPart& part = c.parts[i];
     const Branch& branch = c.branches[static_cast<size_t>(part.branch)];
     const char* unit = part.type == PartType::kInductor ? "H" : "F";
-    t += line("  %-6s %-11s %-15s %s", part.label.c_str(), placementText(c, branch).c_str(),
-              siQuantity(r.exactValues[i], unit).c_str(), part.sheetField().c_str());
+    const std::string common =
+        line("  %-6s %-11s %-15s %s", part.label.c_str(), placementText(c, branch).c_str(),
+             siQuantity(r.exactValues[i], unit).c_str(), part.sheetField().c_str());
+    if (!r.standard) {
+      t += common;
+      continue;
+    }
+    const double standard = r.standard->values[i];
+    t += line("  %-6s %-11s %-15s %-13s %-11s %+.2f %%", part.label.c_str(),
+              placementText(c, branch).c_str(), siQuantity(r.exactValues[i], unit).c_str(),
+              part.sheetField().c_str(), standardQuantity(standard, unit).c_str(),
+              deviationPercent(r.exactValues[i], standard));
   }
   return t + "\n";
 }
@@ -98,33 +130,46 @@ std::string resonatorSection(const DesignReport& r) {
   const bool band = c.kind == BPF || c.kind == BRF;
   std::string t = band ? line("Resonators: tune each pair to its target, the centre frequency")
                        : line("Traps: each pair resonates at its trap frequency");
-  t += line("  %-10s %-9s %-15s %-15s %s", "Pair", "", "Target", "Full precision", "As printed");
+  const std::string standardHeading = r.standard ? seriesLabel(r) + " values" : "";
+  t += trimmed(line("  %-10s %-9s %-15s %-15s %-15s %s", "Pair", "", "Target", "Full precision",
+                    "As printed", standardHeading.c_str()));
   for (const ResonantPair& pair : c.resonators) {
-    const auto l = static_cast<size_t>(pair.inductor), cap = static_cast<size_t>(pair.capacitor);
-    t += line("  %-10s %-9s %-15s %-15s %s", pairName(c, pair).c_str(),
-              pair.series ? "series" : "parallel", megahertz(c.targetHertz(pair)).c_str(),
-              megahertz(resonantHertz(r.exactValues[l], r.exactValues[cap])).c_str(),
-              megahertz(resonantHertz(r.printedValues[l], r.printedValues[cap])).c_str());
+    const std::string standard =
+        r.standard ? megahertz(pairHertz(pair, r.standard->values)) : std::string();
+    std::string row =
+        line("  %-10s %-9s %-15s %-15s %-15s %s", pairName(c, pair).c_str(),
+             pair.series ? "series" : "parallel", megahertz(c.targetHertz(pair)).c_str(),
+             megahertz(pairHertz(pair, r.exactValues)).c_str(),
+             megahertz(pairHertz(pair, r.printedValues)).c_str(), standard.c_str());
+    t += trimmed(row);
   }
   return t + "\n";
 }
 
-std::string verdict(double db, bool met) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.4f dB %s", db, met ? "met" : "missed");
-  return text;
+std::string verdict(double db, bool met) { return decibels(db) + (met ? " met" : " missed"); }
+
+// One row of the check: a label and a figure for each circuit.
+std::string checkRow(const DesignReport& r, const char* label, const std::string& exact,
+                     const std::string& printed, const std::string& standard) {
+  if (!r.standard) return line("  %-44s %-22s %s", label, exact.c_str(), printed.c_str());
+  return trimmed(
+      line("  %-44s %-22s %-22s %s", label, exact.c_str(), printed.c_str(), standard.c_str()));
 }
 
 std::string checkSection(const DesignReport& r) {
   std::string t =
       line("Check: the ladder between two %d ohm resistors, simulated", design.impedance);
-  t += line("  %-44s %-22s %s", "", "Full precision", "As printed");
-  t += line("  %-44s %-22s %s", "Largest loss in the pass band (ripple):",
-            verdict(r.exact.bands.pass.lossDb, r.exact.passMet).c_str(),
-            verdict(r.printed.bands.pass.lossDb, r.printed.passMet).c_str());
-  t += line("  %-44s %-22s %s", "Smallest loss in the stop band (guarantee):",
-            verdict(r.exact.bands.stop.lossDb, r.exact.stopMet).c_str(),
-            verdict(r.printed.bands.stop.lossDb, r.printed.stopMet).c_str());
+  const std::string standardHeading = r.standard ? seriesLabel(r) + " values" : "";
+  t += trimmed(checkRow(r, "", "Full precision", "As printed", standardHeading));
+  const LossCheck* standard = r.standard ? &r.standard->check : nullptr;
+  t += checkRow(r, "Largest loss in the pass band (ripple):",
+                verdict(r.exact.bands.pass.lossDb, r.exact.passMet),
+                verdict(r.printed.bands.pass.lossDb, r.printed.passMet),
+                standard ? verdict(standard->bands.pass.lossDb, standard->passMet) : "");
+  t += checkRow(r, "Smallest loss in the stop band (guarantee):",
+                verdict(r.exact.bands.stop.lossDb, r.exact.stopMet),
+                verdict(r.printed.bands.stop.lossDb, r.printed.stopMet),
+                standard ? verdict(standard->bands.stop.lossDb, standard->stopMet) : "");
   t += line(
       "  (ripple %.2f dB up to the entered pass-band edges, %d dB from the entered "
       "stop-band edges on)",
@@ -133,10 +178,8 @@ std::string checkSection(const DesignReport& r) {
     char label[96];
     std::snprintf(label, sizeof label, "Loss at the %s edge %s:", edge.pass ? "pass" : "stop",
                   megahertz(edge.hertz).c_str());
-    char exact[32], printed[32];
-    std::snprintf(exact, sizeof exact, "%.4f dB", edge.exactDb);
-    std::snprintf(printed, sizeof printed, "%.4f dB", edge.printedDb);
-    t += line("  %-44s %-22s %s", label, exact, printed);
+    t += checkRow(r, label, decibels(edge.exactDb), decibels(edge.printedDb),
+                  edge.standardDb ? decibels(*edge.standardDb) : "");
   }
   for (const std::string& finding : r.findings) t += "\n" + line("%s", finding.c_str());
   if (r.suggestMeetEdges) {
@@ -145,11 +188,112 @@ std::string checkSection(const DesignReport& r) {
   return t;
 }
 
+// What the standard-value circuit misses: "the ripple (0.2181 dB against
+// 0.10 dB)", "the guarantee (...)", or both.
+std::string missedText(const LossCheck& check) {
+  char ripple[96], guarantee[96];
+  std::snprintf(ripple, sizeof ripple, "the ripple (%s against %.2f dB)",
+                decibels(check.bands.pass.lossDb).c_str(), static_cast<double>(design.rippleDb));
+  std::snprintf(guarantee, sizeof guarantee, "the guarantee (%s against %d dB)",
+                decibels(check.bands.stop.lossDb).c_str(), design.guaranteeAttenuation);
+  if (!check.passMet && !check.stopMet) return std::string(ripple) + " and " + guarantee;
+  return check.passMet ? guarantee : ripple;
+}
+
+std::string aloneText(const LossCheck& check) {
+  return verdict(check.bands.pass.lossDb, check.passMet) + " / " +
+         verdict(check.bands.stop.lossDb, check.stopMet);
+}
+
+std::string culpritRow(const DesignReport& r, const RoundingCulprit& culprit) {
+  const LadderCircuit& c = r.circuit;
+  const std::string name = culpritName(c, culprit);
+  if (!culprit.resonator) {
+    return line("  %-10s %-15s %-15s %-9s %s", name.c_str(), "(no resonance)", "", "",
+                aloneText(culprit.alone).c_str());
+  }
+  const ResonantPair& pair = c.resonators[static_cast<size_t>(*culprit.resonator)];
+  const double target = c.targetHertz(pair);
+  const double standard = pairHertz(pair, r.standard->values);
+  char off[32];
+  std::snprintf(off, sizeof off, "%+.2f %%", (standard / target - 1.0) * 100.0);
+  return line("  %-10s %-15s %-15s %-9s %s", name.c_str(), megahertz(target).c_str(),
+              megahertz(standard).c_str(), off, aloneText(culprit.alone).c_str());
+}
+
+std::string tuningSection(const DesignReport& r) {
+  if (!r.standard) return "";
+  const StandardCircuit& s = *r.standard;
+  const std::string series = seriesLabel(r);
+  const bool band = r.circuit.kind == BPF || r.circuit.kind == BRF;
+  std::string t = "\n" + line("Tuning with %s parts", series.c_str());
+  if (s.check.met()) {
+    return t + line("  None needed: the %s circuit meets the ripple and the guarantee.",
+                    series.c_str());
+  }
+  t += line("  The %s circuit misses %s.", series.c_str(), missedText(s.check).c_str());
+  if (s.culprits.empty()) {
+    t += line(
+        "  No part misses on its own: the deviations add up. Use parts closer to the "
+        "full-precision values.");
+  } else {
+    const char* target = band ? "the centre frequency" : "its trap frequency";
+    if (s.together) {
+      t += line(
+          "  No resonator misses on its own, all other parts exact: the deviations add up."
+          " Tune every resonator to %s, those farthest off first:",
+          target);
+    } else {
+      t += line(
+          "  Each below misses on its own, all other parts exact. Tune each resonator to "
+          "%s:",
+          target);
+    }
+    t += line("  %-10s %-15s %-15s %-9s %s", "Pair", "Tune to", (series + " pair at").c_str(),
+              "Off by", "Alone: pass-band loss / stop-band loss");
+    for (const RoundingCulprit& culprit : s.culprits) t += culpritRow(r, culprit);
+  }
+  t += line(
+      "  Tuned so, each capacitor trimmed until its pair resonates at its target and the %s "
+      "inductors as bought: %s.",
+      series.c_str(), aloneText(s.tuned).c_str());
+  if (!s.tuned.met()) {
+    t += line(
+        "  Tuning alone does not restore the requirement: the pairs' impedances are off too."
+        " Use parts closer to the full-precision values (a finer series) and tune.");
+  }
+  return t;
+}
+
+std::string yieldSection(const DesignReport& r) {
+  if (!r.yield) return "";
+  const YieldEstimate& y = *r.yield;
+  const std::string around =
+      r.standard ? "its " + seriesLabel(r) + " value" : std::string("its full-precision value");
+  std::string t = "\n" + line("Tolerance yield: every part drawn uniformly within +-%g %% of %s",
+                              y.tolerancePercent, around.c_str());
+  t += line("  %d trials, seed %llu%s", y.trials, static_cast<unsigned long long>(y.seed),
+            r.seedGiven ? "" : " (chosen at random; --seed repeats the run)");
+  t += line("  Yield: %.1f %% (%d of %d trials meet the ripple and the guarantee)",
+            y.yieldPercent(), y.metTrials, y.trials);
+  t += line("  The ripple is met in %.1f %% of the trials, the guarantee in %.1f %%.",
+            100.0 * y.passMetTrials / y.trials, 100.0 * y.stopMetTrials / y.trials);
+  t += line("  %-44s %-22s %s", "", "Median", "Worst");
+  t += line("  %-44s %-22s %s",
+            "Largest loss in the pass band (ripple):", decibels(y.passLoss.median).c_str(),
+            decibels(y.passLoss.worst).c_str());
+  t += line("  %-44s %-22s %s",
+            "Smallest loss in the stop band (guarantee):", decibels(y.stopLoss.median).c_str(),
+            decibels(y.stopLoss.worst).c_str());
+  return t;
+}
+
 }  // namespace
 
 std::string formatText(const DesignReport& report) {
   return designSection(report) + ladderSection(report) + componentSection(report) +
-         resonatorSection(report) + checkSection(report);
+         resonatorSection(report) + checkSection(report) + tuningSection(report) +
+         yieldSection(report);
 }
 
 }  // namespace filtercalc

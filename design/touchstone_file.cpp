@@ -6,7 +6,8 @@
 //
 //   f  S11(dB) S11(deg)  S21(dB) S21(deg)  S12(dB) S12(deg)  S22(dB) S22(deg)
 //
-// The S-parameters are those of the ladder at full precision, both ports
+// The S-parameters are those of the ladder at full precision (or with the
+// standard values of --series), both ports
 // referred to the termination resistance; the frequencies are a linear
 // sweep (--from, --to, --points, or the default span of both bands).
 #include <algorithm>
@@ -46,12 +47,12 @@ std::string formatTouchstone(const DesignReport& r) {
                                   : ", the calculator's sheet") +
                      "\n";
   text +=
-      "! The ladder as the sheet draws it, values at full precision, ports of " + ohms + " ohm\n";
+      "! The ladder as the sheet draws it, " + builtValuesText(r) + ", ports of " + ohms + " ohm\n";
   text += "! f(MHz) S11(dB) S11(deg) S21(dB) S21(deg) S12(dB) S12(deg) S22(dB) S22(deg)\n";
   text += "# MHz S DB R " + ohms + "\n";
   for (int i = 0; i < r.sweep.points; ++i) {
     const double hertz = sweepHertz(r.sweep, i);
-    const SParameters s = sParameters(c, r.exactValues, hertz);
+    const SParameters s = sParameters(c, r.builtValues(), hertz);
     text += fullPrecision(hertz / 1e6) + magnitudeAndAngle(s.s11) + magnitudeAndAngle(s.s21) +
             magnitudeAndAngle(s.s12) + magnitudeAndAngle(s.s22) + "\n";
   }

@@ -248,26 +248,35 @@ std::vector<std::string> csvFields(const std::string& line) {
 
 TEST_F(DesignExport, CsvCarriesTheJsonComponents) {
   const Requirements& asked = testing_support::requirementsNamed("BPF typical");
-  const JsonValue json = designJson(asked);
-  const std::vector<std::string> lines =
-      testing_support::splitLines(runDesign(asked, {"--format", "csv"}).out);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0],
-            "record,name,value,unit,printed,printed_value,placement,from_node,to_node,note");
-  std::vector<std::vector<std::string>> components;
-  for (const std::string& line : lines) {
-    if (line.empty()) continue;
-    const auto fields = csvFields(line);
-    EXPECT_EQ(fields.size(), 10u) << line;
-    if (fields[0] == "component") components.push_back(fields);
-  }
-  const auto& expected = json["components"].elements;
-  ASSERT_EQ(components.size(), expected.size());
-  for (size_t i = 0; i < components.size(); ++i) {
-    EXPECT_EQ(components[i][1], expected[i]["name"].text);
-    EXPECT_EQ(components[i][2], expected[i]["value"].text);
-    EXPECT_EQ(components[i][4], expected[i]["printed"].text);
-    EXPECT_EQ(components[i][6], expected[i]["placement"].text);
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"--series", "E24"}}) {
+    const bool standard = !options.empty();
+    SCOPED_TRACE(standard ? "with --series" : "without --series");
+    const JsonValue json = designJson(asked, options);
+    std::vector<std::string> csv = options;
+    csv.insert(csv.end(), {"--format", "csv"});
+    const std::vector<std::string> lines = testing_support::splitLines(runDesign(asked, csv).out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0],
+              "record,name,value,unit,printed,printed_value,placement,from_node,to_node,note,"
+              "standard_value,deviation_percent");
+    std::vector<std::vector<std::string>> components;
+    for (const std::string& line : lines) {
+      if (line.empty()) continue;
+      const auto fields = csvFields(line);
+      EXPECT_EQ(fields.size(), 12u) << line;
+      if (fields[0] == "component") components.push_back(fields);
+    }
+    const auto& expected = json["components"].elements;
+    ASSERT_EQ(components.size(), expected.size());
+    for (size_t i = 0; i < components.size(); ++i) {
+      EXPECT_EQ(components[i][1], expected[i]["name"].text);
+      EXPECT_EQ(components[i][2], expected[i]["value"].text);
+      EXPECT_EQ(components[i][4], expected[i]["printed"].text);
+      EXPECT_EQ(components[i][6], expected[i]["placement"].text);
+      EXPECT_EQ(components[i][10], standard ? expected[i]["standard"].text : "");
+      EXPECT_EQ(components[i][11], standard ? expected[i]["deviationPercent"].text : "");
+    }
   }
 }
 
