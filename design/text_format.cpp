@@ -2,6 +2,7 @@
 // every component with its full-precision and printed value (and standard
 // value), the resonators with their target frequencies, the check, what to
 // tune once the parts are standard, and the tolerance yield.
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -232,6 +233,8 @@ std::string tuningSection(const DesignReport& r) {
                     series.c_str());
   }
   t += line("  The %s circuit misses %s.", series.c_str(), missedText(s.check).c_str());
+  const bool loneCulprit = std::any_of(s.culprits.begin(), s.culprits.end(),
+                                       [](const RoundingCulprit& c) { return !c.resonator; });
   if (s.culprits.empty()) {
     t += line(
         "  No part misses on its own: the deviations add up. Use parts closer to the "
@@ -244,13 +247,15 @@ std::string tuningSection(const DesignReport& r) {
           " Tune every resonator to %s, those farthest off first:",
           target);
     } else {
-      t += line(
-          "  Each below misses on its own, all other parts exact. Tune each resonator to "
-          "%s:",
-          target);
+      t +=
+          line("  Each below misses on its own, all other parts exact. Tune each resonator to %s%s",
+               target,
+               loneCulprit ? "; a part in no pair cannot be tuned: take one closer to its "
+                             "full-precision value."
+                           : ":");
     }
-    t += line("  %-10s %-15s %-15s %-9s %s", "Pair", "Tune to", (series + " pair at").c_str(),
-              "Off by", "Alone: pass-band loss / stop-band loss");
+    t += line("  %-10s %-15s %-15s %-9s %s", loneCulprit ? "Pair/part" : "Pair", "Tune to",
+              (series + " pair at").c_str(), "Off by", "Alone: pass-band loss / stop-band loss");
     for (const RoundingCulprit& culprit : s.culprits) t += culpritRow(r, culprit);
   }
   t += line(
@@ -259,8 +264,9 @@ std::string tuningSection(const DesignReport& r) {
       series.c_str(), aloneText(s.tuned).c_str());
   if (!s.tuned.met()) {
     t += line(
-        "  Tuning alone does not restore the requirement: the pairs' impedances are off too."
-        " Use parts closer to the full-precision values (a finer series) and tune.");
+        "  Tuning alone does not restore the requirement: what it leaves (the ratio of L to C in "
+        "each pair, the parts in no pair) is still off. Use parts closer to the full-precision "
+        "values (a finer series) and tune.");
   }
   return t;
 }

@@ -158,6 +158,44 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
        "--from: the sweep must run upwards, from 30 to 24 MHz"},
       {"sweep for a format without one", with(kLowPass, {"--from", "5"}),
        "--from, --to and --points: only for --format spice or touchstone"},
+      // Standard parts, their tolerance and the plot; each of these would
+      // also write a plot, and none may.
+      {"unknown series", with(kLowPass, {"--plot", "plot.svg", "--series", "E25"}),
+       "--series E25: must be E6, E12, E24, E48, E96 or E192"},
+      {"series without its letter", with(kLowPass, {"--series", "24"}),
+       "--series 24: must be E6, E12, E24, E48, E96 or E192"},
+      {"negative tolerance", with(kLowPass, {"--plot", "plot.svg", "--tolerance", "-1"}),
+       "--tolerance -1: must be a number of percent from 0 to 50"},
+      {"absurd tolerance", with(kLowPass, {"--tolerance", "50.01"}),
+       "--tolerance 50.01: must be a number of percent from 0 to 50"},
+      {"tolerance with a percent sign", with(kLowPass, {"--tolerance", "5%"}),
+       "--tolerance 5%: must be a number of percent from 0 to 50"},
+      {"tolerance not a number", with(kLowPass, {"--tolerance", "nan"}),
+       "--tolerance nan: must be a number of percent from 0 to 50"},
+      {"zero trials", with(kLowPass, {"--plot", "plot.svg", "--tolerance", "1", "--trials", "0"}),
+       "--trials 0: must be a whole number from 1 to 1000000"},
+      {"absurd trials", with(kLowPass, {"--tolerance", "1", "--trials", "1000001"}),
+       "--trials 1000001: must be a whole number from 1 to 1000000"},
+      {"negative seed", with(kLowPass, {"--tolerance", "1", "--seed", "-1"}),
+       "--seed -1: must be a whole number from 0 to 18446744073709551615"},
+      {"seed beyond 64 bits",
+       with(kLowPass, {"--tolerance", "1", "--seed", "18446744073709551616"}),
+       "--seed 18446744073709551616: must be a whole number from 0 to 18446744073709551615"},
+      {"seed in hexadecimal", with(kLowPass, {"--tolerance", "1", "--seed", "0x10"}),
+       "--seed 0x10: must be a whole number from 0 to 18446744073709551615"},
+      {"seed with a sign", with(kLowPass, {"--tolerance", "1", "--seed", "+7"}),
+       "--seed +7: must be a whole number from 0 to 18446744073709551615"},
+      {"trials without a tolerance", with(kLowPass, {"--plot", "plot.svg", "--trials", "10"}),
+       "--trials: only with --tolerance"},
+      {"seed without a tolerance", with(kLowPass, {"--seed", "1"}),
+       "--seed: only with --tolerance"},
+      {"tolerance for a netlist", with(kLowPass, {"--format", "spice", "--tolerance", "1"}),
+       "--tolerance: only for --format text, csv or json"},
+      {"plot without a name", with(kLowPass, {"--plot="}), "--plot: needs a file name"},
+      {"plot to standard output", with(kLowPass, {"--plot", "-"}),
+       "--plot -: must name a file (the plot does not go to standard output)"},
+      {"plot over the output", with(kLowPass, {"--plot", "out.txt", "--output", "out.txt"}),
+       "--plot out.txt: the same file as --output"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,6 +204,7 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
     EXPECT_EQ(result.err, kPrefix + c.error + "\n");
     EXPECT_EQ(result.out, "");
   }
+  EXPECT_EQ(filesInDirectory(), (std::vector<std::string>{"flda.c"})) << "nothing written";
 }
 
 TEST_F(DesignCommandLine, ReportsFailuresOfTheWork) {
@@ -194,6 +233,14 @@ TEST_F(DesignCommandLine, ReportsFailuresOfTheWork) {
       {"output over a directory",
        with(kLowPass, {"--table", "{dir}/flda.c", "--output", "{dir}/existing directory"}),
        "--output {dir}/existing directory: Is a directory"},
+      // The plot is written first: when it fails, the output is not written.
+      {"plot into a missing directory",
+       with(kLowPass, {"--table", "{dir}/flda.c", "--plot", "{dir}/missing/plot.svg", "--output",
+                       "{dir}/design.txt"}),
+       "--plot {dir}/missing/plot.svg: No such file or directory"},
+      {"plot over a directory",
+       with(kLowPass, {"--table", "{dir}/flda.c", "--plot", "{dir}/existing directory"}),
+       "--plot {dir}/existing directory: Is a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
