@@ -197,6 +197,37 @@ TEST_F(DesignClients, NgspiceRunsTheNetlist) {
   }
 }
 
+// With --series the netlist holds the standard values: ngspice finds the
+// standard-value circuit's loss at the edges, which for the typical BRF
+// with E24 parts is far from the exact circuit's.
+TEST_F(DesignClients, NgspiceRunsTheStandardValueNetlist) {
+  if (!commandRuns({"ngspice", "--version"})) {
+    GTEST_SKIP()
+        << "ngspice is not installed (Debian package ngspice; tools/run-tests installs it)";
+  }
+  const ClientCase c{testing_support::requirementsNamed("BRF typical"), {"--series", "E24"}};
+  const JsonValue json = testing_support::parseJson(runDesign(c, {"--format", "json"}));
+  for (const auto& [from, to] : edgePairs(json)) {
+    const fs::path netlist = dir_ / "standard.cir";
+    const std::string text =
+        runDesign(c, {"--format", "spice", "--from", megahertz((*from)["hz"].number()), "--to",
+                      megahertz((*to)["hz"].number()), "--points", "3"});
+    EXPECT_NE(text.find("E24 standard values"), std::string::npos) << text;
+    testing_support::writeFile(netlist, text);
+    const std::vector<SpiceRow> rows = runNgspice(netlist);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& [row, edge] : {std::pair{rows[0], from}, std::pair{rows[2], to}}) {
+      SCOPED_TRACE((*edge)["name"].text);
+      EXPECT_NEAR(row.lossDb, (*edge)["standardLossDb"].number(), kAgreementDb);
+    }
+  }
+  // Which tells the standard values from the exact ones: at the lower stop
+  // edge their losses lie more than a decibel apart.
+  const auto& edges = json["check"]["edges"].elements;
+  ASSERT_EQ(edges.size(), 4u);
+  EXPECT_GT(std::fabs(edges[1]["standardLossDb"].number() - edges[1]["exactLossDb"].number()), 1.0);
+}
+
 TEST_F(DesignClients, ScikitRfReadsTheTouchstoneFile) {
   if (!commandRuns({kPython, "-c", "import skrf"})) {
     GTEST_SKIP() << "scikit-rf is not importable by " << kPython
