@@ -4,6 +4,7 @@
 // The responses are synthesised here from a Chebyshev polynomial with
 // transmission zeros, which looks like the elliptic responses the program
 // draws: equiripple pass band, notches in the stop band, infinite loss.
+// Last, the plots that filtercalc-design itself writes with --plot.
 #include "design/svg_plot.h"
 
 #include <fcntl.h>
@@ -24,6 +25,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/filter_requirements.h"
+#include "tests/support/run_program.h"
 
 extern char** environ;
 
@@ -693,6 +697,136 @@ TEST(SvgPlot, RsvgConvertRendersIt) {
     const auto byteAt = [&](size_t at) { return static_cast<unsigned char>(png[at]); };
     const unsigned width = byteAt(16) << 24 | byteAt(17) << 16 | byteAt(18) << 8 | byteAt(19);
     EXPECT_EQ(width, 900u) << "the width of the document";
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The program's own plots.
+
+// The frequency axis of a panel read back from its labelled ticks: the
+// frequency at a pixel, for a linear or a logarithmic axis, and whether
+// every tick lies where that axis puts it.
+struct FrequencyAxis {
+  bool logarithmic;
+  double a = 0, b = 0;  // pixel = a + b * (f or log10 f)
+  bool fits = false;
+
+  FrequencyAxis(const std::vector<TickLabel>& ticks, bool logarithmicAxis)
+      : logarithmic(logarithmicAxis) {
+    if (ticks.size() < 3) return;
+    const auto u = [&](const TickLabel& t) {
+      const double f = std::stod(t.label);
+      return logarithmic ? std::log10(f) : f;
+    };
+    b = (ticks.back().position - ticks.front().position) / (u(ticks.back()) - u(ticks.front()));
+    a = ticks.front().position - b * u(ticks.front());
+    fits = true;
+    for (const TickLabel& t : ticks) fits = fits && std::abs(a + b * u(t) - t.position) < 0.05;
+  }
+  double megahertzAt(double pixel) const {
+    const double u = (pixel - a) / b;
+    return logarithmic ? std::pow(10.0, u) : u;
+  }
+};
+
+TEST(SvgPlot, TheProgramsPlotOfEachKind) {
+  SKIP_WITHOUT(kPython);
+  SKIP_WITHOUT(kRsvgConvert);
+  const auto table = testing_support::shippedTable();
+  if (!table) GTEST_SKIP() << "this build has no generated table";
+  ScratchDirectory scratch;
+  testing_support::writeFile(scratch.path() / "flda.c", *table);
+  using testing_support::requirementsNamed;
+  const struct {
+    testing_support::Requirements asked;
+    std::vector<std::string> options;
+    bool logarithmic;
+    double centreMegahertz;  // band kinds: the middle of the full panel
+  } cases[] = {
+      {requirementsNamed("LPF typical"), {"--series", "E24"}, true, 0},
+      {requirementsNamed("HPF typical"), {}, true, 0},
+      {requirementsNamed("BPF typical"), {"--series", "E24"}, false, 10},
+      {requirementsNamed("BRF typical"), {"--series", "E96"}, false, 10},
+      {requirementsNamed("BRF wide"), {}, false, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked.name);
+    const fs::path svgFile = scratch.path() / "plot.svg";
+    std::vector<std::string> arguments = testing_support::designArguments(c.asked);
+    arguments.insert(arguments.begin(), testing_support::filtercalcDesignBinary());
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.insert(arguments.end(), {"--plot", svgFile.string()});
+    const testing_support::RunResult run =
+        testing_support::runProgram(arguments, "", scratch.path());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("filtercalc-design ", 0), 0u) << "the text still goes to stdout";
+    const std::string svg = readFile(svgFile);
+    const ParsedPlot parsed = parseSvg(svg);
+    ASSERT_EQ(parsed.areas.size(), 2u);
+
+    std::vector<std::string> curves = {"Exact values", "Values as printed on the sheet"};
+    if (!c.options.empty()) curves.push_back(c.options[1] + " standard values");
+    ASSERT_EQ(parsed.legend.size(), curves.size() + 1);
+    for (size_t i = 0; i < curves.size(); ++i) EXPECT_EQ(parsed.legend[i], curves[i]);
+
+    // The entered edges, in MHz: the pass edges first, then the stop edges.
+    const std::vector<float>& e = c.asked.edgesMhz;
+    std::vector<double> pass, stop;
+    switch (c.asked.kind) {
+      case testing_support::kLpf:
+        pass = {e[0]}, stop = {e[1]};
+        break;
+      case testing_support::kHpf:
+        pass = {e[1]}, stop = {e[0]};
+        break;
+      case testing_support::kBpf:
+        pass = {e[1], e[2]}, stop = {e[0], e[3]};
+        break;
+      case testing_support::kBrf:
+        pass = {e[0], e[3]}, stop = {e[1], e[2]};
+        break;
+    }
+    for (const auto& [panel, area] : parsed.areas) {
+      SCOPED_TRACE("panel " + std::to_string(panel));
+      for (const auto& [x, y] : parsed.points.at(panel)) {
+        ASSERT_TRUE(x >= area.x && x <= area.x + area.width && y >= area.y &&
+                    y <= area.y + area.height)
+            << "point " << x << "," << y << " outside the plot area";
+      }
+      // Every curve in the full panel; the zoom may hold none of a curve
+      // whose pass-band loss lies beyond its scale.
+      for (const std::string& curve : curves) {
+        const auto& titles = parsed.curveTitles.at(panel);
+        if (panel == 1 || curve == "Exact values") {
+          EXPECT_NE(std::find(titles.begin(), titles.end(), curve), titles.end()) << curve;
+        }
+      }
+      // Logarithmic for LPF and HPF, linear for the band kinds.
+      const FrequencyAxis axis(parsed.xTicks.at(panel), c.logarithmic);
+      EXPECT_TRUE(axis.fits) << "the ticks do not lie on a "
+                             << (c.logarithmic ? "logarithmic" : "linear") << " axis";
+      EXPECT_FALSE(FrequencyAxis(parsed.xTicks.at(panel), !c.logarithmic).fits);
+      const double low = axis.megahertzAt(area.x);
+      const double high = axis.megahertzAt(area.x + area.width);
+      // The full panel shows both bands beyond every edge; the zoom shows
+      // the pass band to its edges.
+      for (double edge :
+           panel == 1 ? std::vector<double>{pass.front(), pass.back(), stop.front(), stop.back()}
+                      : pass) {
+        EXPECT_LT(low, edge);
+        EXPECT_GT(high, edge);
+      }
+      if (panel == 1 && !c.logarithmic && c.asked.name != std::string("BRF wide")) {
+        EXPECT_NEAR((low + high) / 2, c.centreMegahertz, 1e-3 * c.centreMegahertz);
+      }
+    }
+
+    const fs::path pngFile = scratch.path() / "plot.png";
+    const ToolRun render = runTool({kRsvgConvert, "-o", pngFile.string(), svgFile.string()});
+    EXPECT_FALSE(render.timedOut);
+    EXPECT_EQ(render.exitStatus, 0) << render.err;
+    EXPECT_EQ(render.err, "") << "rsvg-convert complained";
+    EXPECT_EQ(readFile(pngFile).substr(0, 8), "\x89PNG\r\n\x1A\n");
   }
 }
 
