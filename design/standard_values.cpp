@@ -17,12 +17,6 @@ std::vector<double> withRounded(const std::vector<double>& exact,
   return values;
 }
 
-bool inSomePair(const LadderCircuit& circuit, int part) {
-  return std::any_of(
-      circuit.resonators.begin(), circuit.resonators.end(),
-      [part](const ResonantPair& p) { return p.inductor == part || p.capacitor == part; });
-}
-
 // How far a pair's standard resonance lies from its target, relatively.
 double offTarget(const LadderCircuit& circuit, const ResonantPair& pair,
                  std::span<const double> values) {
@@ -69,6 +63,12 @@ std::vector<RoundingCulprit> everyPair(const LadderCircuit& circuit,
 }
 
 }  // namespace
+
+bool inSomePair(const LadderCircuit& circuit, int part) {
+  return std::any_of(
+      circuit.resonators.begin(), circuit.resonators.end(),
+      [part](const ResonantPair& p) { return p.inductor == part || p.capacitor == part; });
+}
 
 double pairHertz(const ResonantPair& pair, std::span<const double> values) {
   return resonantHertz(values[static_cast<size_t>(pair.inductor)],

@@ -58,6 +58,9 @@ StandardCircuit standardCircuit(const LadderCircuit& circuit, const std::vector<
 // inductor at the pair's target.
 std::vector<double> tunedToTargets(const LadderCircuit& circuit, std::span<const double> values);
 
+// Whether the part belongs to a resonant pair.
+bool inSomePair(const LadderCircuit& circuit, int part);
+
 // A pair's own resonance with these values, in Hz.
 double pairHertz(const ResonantPair& pair, std::span<const double> values);
 

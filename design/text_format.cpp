@@ -259,14 +259,19 @@ std::string tuningSection(const DesignReport& r) {
     for (const RoundingCulprit& culprit : s.culprits) t += culpritRow(r, culprit);
   }
   t += line(
-      "  Tuned so, each capacitor trimmed until its pair resonates at its target and the %s "
-      "inductors as bought: %s.",
+      "  Tuned so, each pair's capacitor trimmed until the pair resonates at its target and the "
+      "%s inductors as bought: %s.",
       series.c_str(), aloneText(s.tuned).c_str());
   if (!s.tuned.met()) {
+    bool unpaired = false;
+    for (size_t i = 0; i < r.circuit.parts.size(); ++i) {
+      unpaired = unpaired || !inSomePair(r.circuit, static_cast<int>(i));
+    }
     t += line(
         "  Tuning alone does not restore the requirement: what it leaves (the ratio of L to C in "
-        "each pair, the parts in no pair) is still off. Use parts closer to the full-precision "
-        "values (a finer series) and tune.");
+        "each pair%s) is still off. Use parts closer to the full-precision values (a finer "
+        "series) and tune.",
+        unpaired ? ", the parts in no pair" : "");
   }
   return t;
 }
