@@ -131,7 +131,9 @@ DesignReport makeReport(const DesignRequest& request, const TableSearch& search)
   r.symmetricEdges = symmetricBandEdges();
   r.exact = checkRequirement(r.circuit, r.exactValues);
   r.printed = checkRequirement(r.circuit, r.printedValues);
-  if (request.series) r.standard = standardCircuit(r.circuit, r.exactValues, *request.series);
+  if (request.series) {
+    r.standard = standardCircuit(r.circuit, r.exactValues, r.exact.met(), *request.series);
+  }
   r.edges = edgeLosses(r);
   explainMisses(r);
   r.sweep = sweepOf(request);

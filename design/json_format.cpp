@@ -235,6 +235,7 @@ void writeTuning(JsonWriter& j, const DesignReport& r) {
   j.beginObject("tuning");
   j.field("series", seriesText(s.series));
   j.field("needed", !s.check.met());
+  j.field("judged", s.judged);
   j.field("together", s.together);
   j.beginArray("culprits");
   for (const RoundingCulprit& culprit : s.culprits) {

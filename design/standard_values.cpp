@@ -86,12 +86,13 @@ std::vector<double> tunedToTargets(const LadderCircuit& circuit, std::span<const
 }
 
 StandardCircuit standardCircuit(const LadderCircuit& circuit, const std::vector<double>& exact,
-                                ESeries series) {
-  StandardCircuit s{series, {}, {}, {}, false, {}, {}};
+                                bool exactMeets, ESeries series) {
+  StandardCircuit s{series, {}, {}, {}, false, false, {}, {}};
   s.values.reserve(exact.size());
   for (double value : exact) s.values.push_back(nearestSeriesValue(value, series));
   s.check = checkRequirement(circuit, s.values);
-  if (!s.check.met()) {
+  s.judged = !s.check.met() && exactMeets;
+  if (s.judged) {
     s.culprits = culpritsAlone(circuit, exact, s.values);
     if (s.culprits.empty() && !circuit.resonators.empty()) {
       s.culprits = everyPair(circuit, exact, s.values);

@@ -10,7 +10,8 @@
 // (the shunt capacitors of a low-pass ladder, say) is judged alone in the
 // same way; it has no resonance to tune. When the rounded circuit misses
 // but no pair does on its own, the deviations add up, and every pair is to
-// be tuned.
+// be tuned. Where the full-precision circuit misses already, no part is
+// blamed: every single one would seem to be.
 //
 // Tuning is modelled as a trimmed capacitor: the standard inductor as
 // bought, the capacitor set so that the pair resonates at its target. The
@@ -46,13 +47,15 @@ struct StandardCircuit {
   // (`together`), every resonator, those farthest off their target first.
   std::vector<RoundingCulprit> culprits;
   bool together = false;
+  bool judged = false;              // the culprits were looked for: the exact circuit meets
   std::vector<double> tunedValues;  // every pair's capacitor trimmed to its target
   LossCheck tuned;
 };
 
-// The standard-value circuit of `exact`, checked, with the culprits of a miss.
+// The standard-value circuit of `exact`, checked, with the culprits of a
+// miss when the exact circuit meets (`exactMeets`).
 StandardCircuit standardCircuit(const LadderCircuit& circuit, const std::vector<double>& exact,
-                                ESeries series);
+                                bool exactMeets, ESeries series);
 
 // The values with every resonant pair's capacitor set to resonate with its
 // inductor at the pair's target.

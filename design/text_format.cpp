@@ -235,7 +235,11 @@ std::string tuningSection(const DesignReport& r) {
   t += line("  The %s circuit misses %s.", series.c_str(), missedText(s.check).c_str());
   const bool loneCulprit = std::any_of(s.culprits.begin(), s.culprits.end(),
                                        [](const RoundingCulprit& c) { return !c.resonator; });
-  if (s.culprits.empty()) {
+  if (!s.judged) {
+    t += line(
+        "  The full-precision circuit misses as well (see above), so no part is blamed on its "
+        "own.");
+  } else if (s.culprits.empty()) {
     t += line(
         "  No part misses on its own: the deviations add up. Use parts closer to the "
         "full-precision values.");

@@ -213,4 +213,19 @@ TEST_F(DesignStandardParts, E24PartsMissTheGuaranteeThatTheExactOnesMeet) {
   }
 }
 
+// Where the full-precision circuit misses already, every pair would seem to
+// be to blame: none is named.
+TEST_F(DesignStandardParts, NoPartIsBlamedWhereTheExactCircuitMissesToo) {
+  const JsonValue json = designJson(kArithmeticBandPass, {"--series", "E24"});
+  EXPECT_FALSE(json["check"]["exact"]["stopMet"].boolean);
+  EXPECT_TRUE(json["tuning"]["needed"].boolean);
+  EXPECT_FALSE(json["tuning"]["judged"].boolean);
+  EXPECT_TRUE(json["tuning"]["culprits"].elements.empty());
+  const std::string text = runDesign(kArithmeticBandPass, {"--series", "E24"});
+  EXPECT_NE(text.find("\n  The full-precision circuit misses as well (see above), so no part is "
+                      "blamed on its own.\n"),
+            std::string::npos)
+      << text;
+}
+
 }  // namespace
