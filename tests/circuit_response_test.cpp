@@ -82,18 +82,8 @@ std::pair<double, double> scannedBands(const LadderCircuit& circuit,
   return {};
 }
 
-class CircuitResponse : public testing::Test {
+class CircuitResponse : public testing_support::ShippedTableTest {
  protected:
-  void SetUp() override {
-    const auto table = testing_support::shippedTable();
-    if (!table) GTEST_SKIP() << "this build has no generated table";
-    dir_ = testing_support::makeTemporaryDirectory();
-    testing_support::writeFile(dir_ / "flda.c", *table);
-  }
-  void TearDown() override {
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-
   // Checks the values against the scan; a pass band with a loss pole in it
   // has an infinite largest loss, which the scan can only approach.
   void expectCheckAsScanned(const LadderCircuit& circuit, const std::vector<double>& values) {
@@ -112,8 +102,6 @@ class CircuitResponse : public testing::Test {
     return testing_support::designInProcess(testing_support::requirementsNamed(name),
                                             (dir_ / "flda.c").string());
   }
-
-  std::filesystem::path dir_;
 };
 
 TEST_F(CircuitResponse, CheckFindsTheExtremesOfExactAndPrintedDesigns) {

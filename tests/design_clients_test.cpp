@@ -62,18 +62,8 @@ std::string megahertz(double hertz) {
   return text;
 }
 
-class DesignClients : public testing::Test {
+class DesignClients : public testing_support::ShippedTableTest {
  protected:
-  void SetUp() override {
-    const auto table = testing_support::shippedTable();
-    if (!table) GTEST_SKIP() << "this build has no generated table";
-    dir_ = testing_support::makeTemporaryDirectory();
-    testing_support::writeFile(dir_ / "flda.c", *table);
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-
   // Runs filtercalc-design for the case with more options; its output.
   std::string runDesign(const ClientCase& c, const std::vector<std::string>& more) {
     std::vector<std::string> arguments = testing_support::designArguments(c.asked);
@@ -94,8 +84,6 @@ class DesignClients : public testing::Test {
     for (size_t i = 0; i + 1 < edges.size(); i += 2) pairs.push_back({&edges[i], &edges[i + 1]});
     return pairs;
   }
-
-  fs::path dir_;
 };
 
 struct SpiceRow {

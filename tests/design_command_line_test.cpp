@@ -21,17 +21,11 @@ namespace fs = std::filesystem;
 using testing_support::RunResult;
 
 // A working directory with the shipped table as flda.c, removed afterwards.
-class DesignCommandLine : public testing::Test {
+class DesignCommandLine : public testing_support::ShippedTableTest {
  protected:
   void SetUp() override {
-    const auto table = testing_support::shippedTable();
-    if (!table) GTEST_SKIP() << "this build has no generated table";
-    dir_ = testing_support::makeTemporaryDirectory();
-    table_ = (dir_ / "flda.c").string();
-    testing_support::writeFile(table_, *table);
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
+    ShippedTableTest::SetUp();
+    tablePath_ = (dir_ / "flda.c").string();
   }
 
   RunResult run(std::vector<std::string> arguments, const fs::path& workingDirectory,
@@ -60,8 +54,7 @@ class DesignCommandLine : public testing::Test {
     return names;
   }
 
-  fs::path dir_;
-  std::string table_;
+  std::string tablePath_;
 };
 
 const std::vector<std::string> kLowPass = {"lpf", "--impedance",   "50", "--ripple",
@@ -199,7 +192,7 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const RunResult result = run(with({"--table", table_}, c.arguments));
+    const RunResult result = run(with({"--table", tablePath_}, c.arguments));
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.err, kPrefix + c.error + "\n");
     EXPECT_EQ(result.out, "");
@@ -294,14 +287,14 @@ TEST_F(DesignCommandLine, FindsTheTable) {
   fs::create_directories(prefix / "bin");
   fs::create_directories(prefix / "share" / "filtercalc");
   fs::copy_file(design, prefix / "bin" / "filtercalc-design");
-  fs::copy_file(table_, prefix / "share" / "filtercalc" / "flda.c");
+  fs::copy_file(tablePath_, prefix / "share" / "filtercalc" / "flda.c");
   result = run(kLowPass, work, (prefix / "bin" / "filtercalc-design").string());
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(tableLine(result), (prefix / "share" / "filtercalc" / "flda.c").string());
 
   // Without an installed table, the program's own directory.
   fs::remove(prefix / "share" / "filtercalc" / "flda.c");
-  fs::copy_file(table_, prefix / "bin" / "flda.c");
+  fs::copy_file(tablePath_, prefix / "bin" / "flda.c");
   result = run(kLowPass, work, (prefix / "bin" / "filtercalc-design").string());
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(tableLine(result), (prefix / "bin" / "flda.c").string());
@@ -316,7 +309,7 @@ TEST_F(DesignCommandLine, FindsTheTable) {
 }
 
 TEST_F(DesignCommandLine, WritesTheOutputFileAtomically) {
-  const std::vector<std::string> json = with(kLowPass, {"--table", table_, "--format", "json"});
+  const std::vector<std::string> json = with(kLowPass, {"--table", tablePath_, "--format", "json"});
   const RunResult toStandardOutput = run(json);
   ASSERT_EQ(toStandardOutput.exitStatus, 0);
   const fs::path output = dir_ / "design.json";

@@ -33,19 +33,8 @@ using testing_support::JsonValue;
 using testing_support::Requirements;
 using testing_support::RunResult;
 
-class DesignExport : public testing::Test {
+class DesignExport : public testing_support::ShippedTableTest {
  protected:
-  void SetUp() override {
-    const auto table = testing_support::shippedTable();
-    if (!table) GTEST_SKIP() << "this build has no generated table";
-    table_ = *table;
-    dir_ = testing_support::makeTemporaryDirectory();
-    testing_support::writeFile(dir_ / "flda.c", table_);
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-
   RunResult runDesign(const Requirements& asked, std::vector<std::string> more) {
     std::vector<std::string> arguments = testing_support::designArguments(asked);
     arguments.insert(arguments.begin(), testing_support::filtercalcDesignBinary());
@@ -86,9 +75,6 @@ class DesignExport : public testing::Test {
     fs::remove(answersFile);
     return out;
   }
-
-  std::string table_;
-  fs::path dir_;
 };
 
 // The float of `design` a sheet label names: "Ls3" is design.Ls[3].

@@ -32,18 +32,8 @@ using testing_support::RunResult;
 const Requirements kArithmeticBandPass{
     "BPF, arithmetic edges", testing_support::kBpf, 50, 2, 40, {9.5f, 9.65f, 10.35f, 10.5f}};
 
-class DesignStandardParts : public testing::Test {
+class DesignStandardParts : public testing_support::ShippedTableTest {
  protected:
-  void SetUp() override {
-    const auto table = testing_support::shippedTable();
-    if (!table) GTEST_SKIP() << "this build has no generated table";
-    dir_ = testing_support::makeTemporaryDirectory();
-    testing_support::writeFile(dir_ / "flda.c", *table);
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-
   std::string runDesign(const Requirements& asked, const std::vector<std::string>& more) {
     std::vector<std::string> arguments = testing_support::designArguments(asked);
     arguments.insert(arguments.begin(), testing_support::filtercalcDesignBinary());
@@ -57,8 +47,6 @@ class DesignStandardParts : public testing::Test {
     more.insert(more.end(), {"--format", "json"});
     return testing_support::parseJson(runDesign(asked, more));
   }
-
-  fs::path dir_;
 };
 
 // With no tolerance every trial is the nominal circuit: the yield is 100 %

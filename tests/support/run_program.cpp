@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,11 +17,8 @@
 extern char** environ;
 
 namespace testing_support {
-namespace {
 
 namespace fs = std::filesystem;
-
-}  // namespace
 
 fs::path makeTemporaryDirectory() {
   std::string pattern = (fs::temp_directory_path() / "filtercalc-test-XXXXXX").string();
@@ -60,47 +58,119 @@ RunResult runFiltercalcIn(std::string_view answers,
   return result;
 }
 
-RunResult runProgram(const std::vector<std::string>& arguments, std::string_view input,
-                     const fs::path& workingDirectory, int timeoutSeconds) {
-  RunResult result{{}, {}, -1, false};
-  // Standard input comes from a file beside the working directory, so that
-  // a program that writes there sees only its own files.
-  const fs::path inputFile = makeTemporaryDirectory() / "input";
-  writeFile(inputFile, input);
+namespace {
 
+std::string_view nameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+
+std::vector<std::string> environmentFor(const Command& command) {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    bool kept = true;
+    for (const std::string& change : command.environment) {
+      kept = kept && nameOf(*entry) != nameOf(change);
+    }
+    if (kept) result.emplace_back(*entry);
+  }
+  for (const std::string& change : command.environment) {
+    if (change.find('=') != std::string::npos) result.push_back(change);
+  }
+  return result;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Standard input of a command: a file in a directory of its own (so that a
+// program that writes into its working directory sees only its own files),
+// or a pipe.
+class CommandInput {
+ public:
+  explicit CommandInput(const Command& command) {
+    if (command.keepInputOpen) {
+      if (pipe2(pipe_, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe failed";
+    } else {
+      file_ = makeTemporaryDirectory() / "input";
+      writeFile(file_, command.input);
+    }
+  }
+  ~CommandInput() {
+    closeWriteEnd();
+    if (pipe_[0] >= 0) close(pipe_[0]);
+    std::error_code ignored;
+    if (!file_.empty()) fs::remove_all(file_.parent_path(), ignored);
+  }
+  void addTo(posix_spawn_file_actions_t& actions) const {
+    if (file_.empty()) {
+      posix_spawn_file_actions_adddup2(&actions, pipe_[0], 0);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 0, file_.c_str(), O_RDONLY, 0);
+    }
+  }
+  // After the start: the input goes into the pipe, which stays open. A
+  // program that ends without reading it (a bad command line) may close
+  // the pipe first.
+  void started(const std::string& input) {
+    if (pipe_[0] < 0) return;
+    close(pipe_[0]);
+    pipe_[0] = -1;
+    signal(SIGPIPE, SIG_IGN);
+    if (!input.empty() && write(pipe_[1], input.data(), input.size()) < 0 && errno != EPIPE) {
+      ADD_FAILURE() << "cannot write the input";
+    }
+  }
+  void closeWriteEnd() {
+    if (pipe_[1] >= 0) close(pipe_[1]);
+    pipe_[1] = -1;
+  }
+
+ private:
+  fs::path file_;
+  int pipe_[2] = {-1, -1};
+};
+
+}  // namespace
+
+RunResult runCommand(const Command& command) {
+  RunResult result{{}, {}, -1, false};
+  CommandInput input(command);
   int outPipe[2];
   int errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "pipe failed";
     return result;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inputFile.c_str(), O_RDONLY, 0);
+  input.addTo(actions);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-  posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
+  if (!command.directory.empty()) {
+    posix_spawn_file_actions_addchdir_np(&actions, command.directory.c_str());
+  }
+  std::vector<std::string> argvStrings = command.argv;
+  std::vector<std::string> envStrings = environmentFor(command);
+  const std::vector<char*> argv = pointersTo(argvStrings);
+  const std::vector<char*> envp = pointersTo(envStrings);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(outPipe[1]);
   close(errPipe[1]);
-  std::error_code ignored;
   if (spawned != 0) {
     close(outPipe[0]);
     close(errPipe[0]);
-    fs::remove_all(inputFile.parent_path(), ignored);
     result.exitStatus = 127;
     return result;
   }
+  input.started(command.input);
 
   // Drain both pipes until the program closes them or the time runs out.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(command.timeoutSeconds);
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
@@ -112,13 +182,14 @@ RunResult runProgram(const std::vector<std::string>& arguments, std::string_view
       kill(pid, SIGKILL);
       break;
     }
-    if (poll(fds, 2, static_cast<int>(left.count())) < 0) break;
+    if (poll(fds, 2, static_cast<int>(left.count())) < 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[65536];
       const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
       if (got > 0) {
         sinks[i]->append(buffer, static_cast<size_t>(got));
+        if (i == 0 && command.watch) command.watch(pid, result.out);
       } else {
         close(fds[i].fd);
         fds[i].fd = -1;
@@ -126,14 +197,24 @@ RunResult runProgram(const std::vector<std::string>& arguments, std::string_view
       }
     }
   }
-  for (auto& fd : fds) {
+  for (const pollfd& fd : fds) {
     if (fd.fd >= 0) close(fd.fd);
   }
+  input.closeWriteEnd();
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  fs::remove_all(inputFile.parent_path(), ignored);
   return result;
+}
+
+RunResult runProgram(const std::vector<std::string>& argv, std::string_view input,
+                     const fs::path& workingDirectory, int timeoutSeconds) {
+  Command command;
+  command.argv = argv;
+  command.directory = workingDirectory;
+  command.input = std::string(input);
+  command.timeoutSeconds = timeoutSeconds;
+  return runCommand(command);
 }
 
 std::optional<std::string> shippedTable() {
@@ -141,6 +222,19 @@ std::optional<std::string> shippedTable() {
   if (!fs::exists(table)) return std::nullopt;
   std::ifstream in(table, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void ShippedTableTest::SetUp() {
+  const auto table = shippedTable();
+  if (!table) GTEST_SKIP() << "this build has no generated table";
+  table_ = *table;
+  dir_ = makeTemporaryDirectory();
+  writeFile(dir_ / "flda.c", table_);
+}
+
+void ShippedTableTest::TearDown() {
+  std::error_code ignored;
+  if (!dir_.empty()) fs::remove_all(dir_, ignored);
 }
 
 }  // namespace testing_support

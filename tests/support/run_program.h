@@ -4,6 +4,8 @@
 #ifndef FILTERCALC_TESTS_SUPPORT_RUN_PROGRAM_H_
 #define FILTERCALC_TESTS_SUPPORT_RUN_PROGRAM_H_
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -30,9 +32,28 @@ RunResult runFiltercalcIn(std::string_view answers,
                           const std::function<void(const std::filesystem::path&)>& prepare,
                           int timeoutSeconds = 20);
 
-// Runs `argv` (argv[0] a path, or a program name looked up in PATH) in the
-// existing `workingDirectory`, with `input` on standard input, capturing
-// both outputs. A program that cannot be started gives exit status 127.
+// A program to run, and how. Standard input is a file holding `input`, or
+// with keepInputOpen a pipe that gets `input` (less than a pipe holds) and
+// stays open until the program closes its outputs. Both outputs are
+// captured; after timeoutSeconds the program is killed.
+struct Command {
+  std::vector<std::string> argv;    // argv[0] a path, or a name looked up in PATH
+  std::filesystem::path directory;  // the working directory; empty: the tests' own
+  std::string input;
+  bool keepInputOpen = false;
+  // Changes to the tests' environment: "NAME=value" sets, a bare "NAME" removes.
+  std::vector<std::string> environment;
+  int timeoutSeconds = 20;
+  // Called after every read of standard output with the program's pid and
+  // all its output so far.
+  std::function<void(int pid, const std::string& out)> watch;
+};
+
+// Runs the command. A program that cannot be started gives exit status 127.
+RunResult runCommand(const Command& command);
+
+// Runs `argv` in the existing `workingDirectory` with `input` on standard
+// input: runCommand with the rest as it comes.
 RunResult runProgram(const std::vector<std::string>& argv, std::string_view input,
                      const std::filesystem::path& workingDirectory, int timeoutSeconds = 20);
 
@@ -49,6 +70,18 @@ std::string filtercalcDesignBinary();
 // A table of the shipped kind: the generated "flda.c" of the build tree,
 // or nullopt when this build has none.
 std::optional<std::string> shippedTable();
+
+// A test with a fresh working directory that holds the shipped table as
+// "flda.c" (dir_, removed afterwards; table_ holds the table's text). It
+// skips itself when this build has no generated table.
+class ShippedTableTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::filesystem::path dir_;
+  std::string table_;
+};
 
 }  // namespace testing_support
 
