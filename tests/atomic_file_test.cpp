@@ -15,29 +15,12 @@
 #include <set>
 #include <string>
 
+#include "tests/support/run_program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using filtercalc::writeFileAtomically;
-
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "filtercalc-atomic-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -78,7 +61,7 @@ TEST(AtomicFile, WritesTheBytesExactlyWithTheUsualMode) {
       {"a megabyte", std::string(1 << 20, 'x')},
   };
   for (const auto& c : cases) {
-    ScratchDirectory scratch;
+    testing_support::TemporaryDirectory scratch;
     const std::string path = scratch.file("plot.svg");
     std::string error;
     ASSERT_TRUE(writeFileAtomically(path, c.contents, error)) << c.what << ": " << error;
@@ -94,7 +77,7 @@ TEST(AtomicFile, WritesTheBytesExactlyWithTheUsualMode) {
 // A reader that opened the old file keeps reading the old bytes: the new
 // file replaces it by rename instead of being written into it.
 TEST(AtomicFile, ReplacesAnExistingFileWithoutTouchingItsBytes) {
-  ScratchDirectory scratch;
+  testing_support::TemporaryDirectory scratch;
   const std::string path = scratch.file("out.csv");
   writePlainly(path, "old contents\n");
   std::ifstream reader(path, std::ios::binary);
@@ -106,7 +89,7 @@ TEST(AtomicFile, ReplacesAnExistingFileWithoutTouchingItsBytes) {
 }
 
 TEST(AtomicFile, WritesIntoTheWorkingDirectoryForABareName) {
-  ScratchDirectory scratch;
+  testing_support::TemporaryDirectory scratch;
   const fs::path before = fs::current_path();
   fs::current_path(scratch.path());
   std::string error;
@@ -133,7 +116,7 @@ void expectCleanFailure(const std::string& path, const fs::path& directory,
 }
 
 TEST(AtomicFile, FailsCleanlyWhereItCannotWrite) {
-  ScratchDirectory scratch;
+  testing_support::TemporaryDirectory scratch;
   fs::create_directory(scratch.path() / "a directory");
   writePlainly(scratch.file("kept.svg"), "kept\n");
   const struct {
@@ -155,7 +138,7 @@ TEST(AtomicFile, FailsCleanlyWhereItCannotWrite) {
 
 // Permissions do not hold the superuser back; /sys refuses even it.
 TEST(AtomicFile, FailsCleanlyInAnUnwritableDirectory) {
-  ScratchDirectory scratch;
+  testing_support::TemporaryDirectory scratch;
   if (geteuid() == 0) {
     if (!fs::is_directory("/sys")) GTEST_SKIP() << "running as root and no /sys to fail in";
     expectCleanFailure("/sys/plot.svg", "/sys", "new\n", "Permission denied");
@@ -170,7 +153,7 @@ TEST(AtomicFile, FailsCleanlyInAnUnwritableDirectory) {
 // A write that stops halfway (here at the file size limit) leaves neither
 // the half-written temporary file nor a changed destination.
 TEST(AtomicFile, FailsCleanlyWhenTheWriteStopsHalfway) {
-  ScratchDirectory scratch;
+  testing_support::TemporaryDirectory scratch;
   const std::string path = scratch.file("plot.svg");
   writePlainly(path, "old\n");
   rlimit before{};

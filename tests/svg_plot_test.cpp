@@ -48,24 +48,6 @@ ToolRun runTool(const std::vector<std::string>& arguments) {
 
 bool executable(const char* path) { return access(path, X_OK) == 0; }
 
-// A fresh directory, removed with its files at the end of the test.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "filtercalc-svg-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
@@ -196,7 +178,7 @@ ParsedPlot parseDump(const std::string& dump) {
 // The SVG parsed by the real XML parser; an empty plot (and a failure)
 // when it does not parse.
 ParsedPlot parseSvg(const std::string& svg) {
-  ScratchDirectory scratch;
+  testing_support::TemporaryDirectory scratch;
   const fs::path file = scratch.path() / "plot.svg";
   writeFile(file, svg);
   const ToolRun run = runTool({kPython, "-c", kDumpScript, file.string()});
@@ -605,7 +587,7 @@ TEST(SvgPlot, MaskOfEachKind) {
 TEST(SvgPlot, RsvgConvertRendersIt) {
   SKIP_WITHOUT(kRsvgConvert);
   const std::vector<std::pair<std::string, ResponsePlot>> plots = variedPlots();
-  ScratchDirectory scratch;
+  testing_support::TemporaryDirectory scratch;
   for (size_t i = 0; i < plots.size(); ++i) {
     SCOPED_TRACE(plots[i].first);
     const bool kept = i == 0;
@@ -663,7 +645,7 @@ TEST(SvgPlot, TheProgramsPlotOfEachKind) {
   SKIP_WITHOUT(kRsvgConvert);
   const auto table = testing_support::shippedTable();
   if (!table) GTEST_SKIP() << "this build has no generated table";
-  ScratchDirectory scratch;
+  testing_support::TemporaryDirectory scratch;
   testing_support::writeFile(scratch.path() / "flda.c", *table);
   using testing_support::requirementsNamed;
   const struct {

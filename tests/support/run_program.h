@@ -60,6 +60,22 @@ RunResult runProgram(const std::vector<std::string>& argv, std::string_view inpu
 // A fresh, empty temporary directory; removed by the caller.
 std::filesystem::path makeTemporaryDirectory();
 
+// A fresh, empty temporary directory, removed with its contents at the end
+// of its scope (write permission given back first, for tests that take it).
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory() : path_(makeTemporaryDirectory()) {}
+  ~TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  // The path of `name` in the directory.
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
 // Writes `bytes` to `path`, replacing the file.
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
 

@@ -34,19 +34,7 @@ struct Command {
 
 RunResult runCommand(const Command& command);
 
-// A fresh directory under the temporary directory, removed with its
-// contents at the end of its scope.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory();
-  ~TemporaryDirectory();
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using testing_support::TemporaryDirectory;
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 
