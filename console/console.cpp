@@ -72,35 +72,73 @@ AnswerStatus refuse(std::FILE* input) {
 
 }  // namespace
 
-AnswerStatus readIntegerAnswerFrom(std::FILE* input, std::int32_t& value) {
-  Token token;
-  if (!readToken(input, token)) return AnswerStatus::kEndOfInput;
-  if (token.tooLong) return refuse(input);
+namespace {
+
+// Judges a token as readToken delivers it: NUL-terminated, no separator.
+// A NUL byte inside the token stops the conversion short of its end, so
+// the token is refused.
+bool judgeInteger(const Token& token, std::int32_t& value) {
+  if (token.tooLong || token.length == 0) return false;
   char* end = nullptr;
   errno = 0;
   const long parsed = std::strtol(token.text, &end, 10);
-  // A NUL byte inside the token also stops the conversion short of its end.
-  if (end != token.text + token.length || token.length == 0 || errno == ERANGE ||
+  if (end != token.text + token.length || errno == ERANGE ||
       parsed < std::numeric_limits<std::int32_t>::min() ||
       parsed > std::numeric_limits<std::int32_t>::max()) {
-    return refuse(input);
+    return false;
   }
   value = static_cast<std::int32_t>(parsed);
-  return AnswerStatus::kAccepted;
+  return true;
+}
+
+bool judgeReal(const Token& token, float& value) {
+  if (token.tooLong || token.length == 0) return false;
+  char* end = nullptr;
+  const float parsed = std::strtof(token.text, &end);
+  if (end != token.text + token.length || parsed != parsed ||
+      parsed - parsed != 0.0f) {  // NaN or infinite
+    return false;
+  }
+  value = parsed;
+  return true;
+}
+
+// The token of outside text, as readToken would have read it; false when
+// no token read from a stream could look like that.
+bool tokenOf(std::string_view text, Token& token) {
+  if (text.size() > static_cast<std::size_t>(kMaxTokenLength)) return false;
+  for (char c : text) {
+    if (isSeparator(static_cast<unsigned char>(c))) return false;
+  }
+  text.copy(token.text, text.size());
+  token.text[text.size()] = '\0';
+  token.length = static_cast<int>(text.size());
+  token.tooLong = false;
+  return true;
+}
+
+}  // namespace
+
+AnswerStatus readIntegerAnswerFrom(std::FILE* input, std::int32_t& value) {
+  Token token;
+  if (!readToken(input, token)) return AnswerStatus::kEndOfInput;
+  return judgeInteger(token, value) ? AnswerStatus::kAccepted : refuse(input);
 }
 
 AnswerStatus readRealAnswerFrom(std::FILE* input, float& value) {
   Token token;
   if (!readToken(input, token)) return AnswerStatus::kEndOfInput;
-  if (token.tooLong) return refuse(input);
-  char* end = nullptr;
-  const float parsed = std::strtof(token.text, &end);
-  if (end != token.text + token.length || token.length == 0 || parsed != parsed ||
-      parsed - parsed != 0.0f) {  // NaN or infinite
-    return refuse(input);
-  }
-  value = parsed;
-  return AnswerStatus::kAccepted;
+  return judgeReal(token, value) ? AnswerStatus::kAccepted : refuse(input);
+}
+
+bool parseIntegerAnswer(std::string_view text, std::int32_t& value) {
+  Token token;
+  return tokenOf(text, token) && judgeInteger(token, value);
+}
+
+bool parseRealAnswer(std::string_view text, float& value) {
+  Token token;
+  return tokenOf(text, token) && judgeReal(token, value);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 // Reads the next answer as a whole decimal integer (optional sign) inside
 // the 32-bit range. A refused token (text, "50.5", an overflow) discards the
@@ -23,6 +24,13 @@ bool readRealAnswer(float& value);
 enum class AnswerStatus { kAccepted, kRefused, kEndOfInput };
 AnswerStatus readIntegerAnswerFrom(std::FILE* input, std::int32_t& value);
 AnswerStatus readRealAnswerFrom(std::FILE* input, float& value);
+
+// How the readers judge one answer's token, for text that comes from
+// elsewhere (a command line): the same rules, so that the same text gives
+// the same number or the same refusal. A token that is empty, longer than
+// an answer may be, or that holds a separator (white space) is refused.
+bool parseIntegerAnswer(std::string_view token, std::int32_t& value);
+bool parseRealAnswer(std::string_view token, float& value);
 
 // Waits for one key and returns its character code (0 to 255).
 // On a terminal the key is read at once, without echo; Enter gives 13, and a

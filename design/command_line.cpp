@@ -1,14 +1,13 @@
 #include "design/command_line.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <string_view>
 
+#include "console/console.h"
 #include "control/derived_quantities.h"
 #include "control/design_steps.h"
 #include "design/tolerance_yield.h"
@@ -25,27 +24,19 @@ bool startsWithSpace(const std::string& text) {
   return !text.empty() && std::strchr(" \t\n\v\f\r", text[0]) != nullptr;
 }
 
-// A whole decimal integer in the 32-bit range, as the dialogue takes it.
+// A whole decimal integer in the 32-bit range, judged as the dialogue
+// judges an answer.
 std::optional<std::int32_t> parseInteger(const std::string& text) {
-  if (text.empty() || startsWithSpace(text)) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (end != text.c_str() + text.size() || errno == ERANGE ||
-      value < std::numeric_limits<std::int32_t>::min() ||
-      value > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(value);
+  std::int32_t value = 0;
+  if (!parseIntegerAnswer(text, value)) return std::nullopt;
+  return value;
 }
 
-// A whole real read as a float, as the dialogue reads a frequency: the same
-// conversion, so that the same text gives the same float.
+// A whole real read as a float, judged as the dialogue judges a frequency:
+// the same conversion, so that the same text gives the same float.
 std::optional<float> parseFloat(const std::string& text) {
-  if (text.empty() || startsWithSpace(text)) return std::nullopt;
-  char* end = nullptr;
-  const float value = std::strtof(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  float value = 0.0f;
+  if (!parseRealAnswer(text, value)) return std::nullopt;
   return value;
 }
 
