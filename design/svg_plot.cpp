@@ -146,10 +146,12 @@ std::string escapeXml(std::string_view text) {
   return out;
 }
 
-// A coordinate in the C locale with at most two decimals: "80", "123.45".
-std::string formatCoordinate(double value) {
-  char text[400];  // fixed notation of the largest double with two decimals
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+// A number in the C locale in fixed notation with at most `decimals`
+// decimals and no trailing zeros: "80", "123.45", "0.1".
+std::string formatFixed(double value, int decimals) {
+  char text[400];  // fixed notation of the largest double with a few decimals
+  const auto result =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
   std::string out(text, result.ptr);
   while (out.back() == '0') out.pop_back();
   if (out.back() == '.') out.pop_back();
@@ -157,16 +159,12 @@ std::string formatCoordinate(double value) {
   return out;
 }
 
+// A coordinate, with at most two decimals.
+std::string formatCoordinate(double value) { return formatFixed(value, 2); }
+
 // A value in dB for a label, with at most three decimals, so that the
 // float 0.1f reads "0.1".
-std::string formatDb(double value) {
-  char text[400];  // fixed notation of the largest double with two decimals
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
-  std::string out(text, result.ptr);
-  while (out.back() == '0') out.pop_back();
-  if (out.back() == '.') out.pop_back();
-  return out;
-}
+std::string formatDb(double value) { return formatFixed(value, 3); }
 
 // digits * 10^exponent written exactly, without float noise: (3, -1) is
 // "0.3", (25, -1) "2.5", (5, 2) "500".
