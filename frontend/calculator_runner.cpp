@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "frontend/shift_jis_decoder.h"
+#include "frontend/write_all.h"
 
 extern char** environ;
 
@@ -117,23 +118,6 @@ int endBySignal(int signal) {
 
 // ---------------------------------------------------------------------------
 // The calculator's output.
-
-// False on a failure of the output; EINTR, short writes and a standard
-// output that was left non-blocking are all written through.
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<size_t>(written));
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd writable{fd, POLLOUT, 0};
-      poll(&writable, 1, -1);
-    } else if (written == 0 || errno != EINTR) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // Converts and writes until the calculator closes its output: everything
 // it wrote arrives, however soon it exits. After a failed write the rest

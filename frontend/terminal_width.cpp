@@ -10,6 +10,8 @@
 #include <csignal>
 #include <string>
 
+#include "frontend/write_all.h"
+
 namespace {
 
 constexpr std::string_view kAskCursorPosition = "\x1b[6n";
@@ -31,16 +33,6 @@ bool readNumber(std::string_view input, size_t& at, int& value) {
 bool expect(std::string_view input, size_t& at, char c) {
   if (at >= input.size() || input[at] != c) return false;
   ++at;
-  return true;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
   return true;
 }
 
