@@ -161,26 +161,27 @@ const char* kindName(FilterKind kind) {
 
 std::string fullPrecision(double value) { return formatted("%.9g", value); }
 
-std::string siQuantity(double value, const char* unit) {
+// `value` with the SI prefix that the sheets' notation picks for it, its
+// mantissa written with `format` (kilo as the SI letter k; the sheets'
+// capital K stays on the sheets). A value beyond the prefixes, or not
+// finite, is written whole with `plainFormat`.
+std::string withSiPrefix(double value, const char* format, const char* plainFormat,
+                         const char* unit) {
   design.displayValue = static_cast<float>(value);
   toEngineering();
   const std::optional<int> exponent = prefixExponent(design.prefixChar);
-  if (!exponent || !std::isfinite(value)) return formatted("%.6g ", value) + unit;
-  const double mantissa = value / std::pow(1000.0, *exponent);
-  std::string text = formatted("%#.6g ", mantissa);
-  // The SI letter for kilo; the sheets' capital K stays on the sheets.
+  if (!exponent || !std::isfinite(value)) return formatted(plainFormat, value) + unit;
+  std::string text = formatted(format, value / std::pow(1000.0, *exponent));
   if (design.prefixChar != ' ') text += design.prefixChar == 'K' ? 'k' : design.prefixChar;
   return text + unit;
 }
 
+std::string siQuantity(double value, const char* unit) {
+  return withSiPrefix(value, "%#.6g ", "%.6g ", unit);
+}
+
 std::string standardQuantity(double value, const char* unit) {
-  design.displayValue = static_cast<float>(value);
-  toEngineering();
-  const std::optional<int> exponent = prefixExponent(design.prefixChar);
-  if (!exponent || !std::isfinite(value)) return formatted("%g ", value) + unit;
-  std::string text = formatted("%g ", value / std::pow(1000.0, *exponent));
-  if (design.prefixChar != ' ') text += design.prefixChar == 'K' ? 'k' : design.prefixChar;
-  return text + unit;
+  return withSiPrefix(value, "%g ", "%g ", unit);
 }
 
 std::string printedText(const LabelledPart& part) {
