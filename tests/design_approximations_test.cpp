@@ -18,6 +18,7 @@
 
 #include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
+#include "tests/support/ngspice.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -498,9 +499,7 @@ TEST_F(DesignApproximations, GroupDelayIsTheDerivativeOfThePhase) {
 // than the source) and finds the program's losses at the pass and stop
 // edges (10 and 20 MHz).
 TEST_F(DesignApproximations, NgspiceRunsEachApproximation) {
-  if (!have({"ngspice", "--version"})) {
-    GTEST_SKIP() << "ngspice is not installed (Debian package ngspice; tools/run-tests installs it)";
-  }
+  if (!testing_support::ngspiceInstalled()) GTEST_SKIP() << testing_support::kNgspiceMissing;
   struct Case {
     const char* approximation;
     const char* load;
@@ -519,19 +518,11 @@ TEST_F(DesignApproximations, NgspiceRunsEachApproximation) {
     const std::string netlist =
         design(joined(spec, {"--format", "spice", "--from", "10", "--to", "20", "--points", "3"}));
     testing_support::writeFile(dir_.path() / "ladder.cir", netlist);
-    const RunResult spice = testing_support::runProgram(
-        {"ngspice", "-b", (dir_.path() / "ladder.cir").string()}, "", dir_.path(), 60);
-    ASSERT_EQ(spice.exitStatus, 0) << spice.err;
-    std::vector<double> losses;
-    const std::regex row(R"(^\d+\s+(\S+)\s+(\S+)\s*$)");
-    std::istringstream lines(spice.out);
-    for (std::string line; std::getline(lines, line);) {
-      std::smatch m;
-      if (std::regex_match(line, m, row)) losses.push_back(std::stod(m[2]));
-    }
-    ASSERT_EQ(losses.size(), 3u) << spice.out;
-    EXPECT_NEAR(losses[0], edges[0]["exactLossDb"].number(), 0.01);
-    EXPECT_NEAR(losses[2], edges[1]["exactLossDb"].number(), 0.01);
+    const std::vector<testing_support::SpiceRow> rows =
+        testing_support::runNgspice(dir_.path() / "ladder.cir");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NEAR(rows[0].lossDb, edges[0]["exactLossDb"].number(), 0.01);
+    EXPECT_NEAR(rows[2].lossDb, edges[1]["exactLossDb"].number(), 0.01);
   }
 }
 

@@ -15,7 +15,6 @@
 #include <complex>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "circuit/ladder_circuit.h"
 #include "tests/support/filter_requirements.h"
 #include "tests/support/json_reader.h"
+#include "tests/support/ngspice.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -32,6 +32,8 @@ namespace fs = std::filesystem;
 using testing_support::JsonValue;
 using testing_support::Requirements;
 using testing_support::RunResult;
+using testing_support::SpiceRow;
+using testing_support::runNgspice;
 
 constexpr double kAgreementDb = 0.01;
 constexpr double kMarginDb = 1e-3;  // the program's own margin of "met"
@@ -86,27 +88,6 @@ class DesignClients : public testing_support::ShippedTableTest {
   }
 };
 
-struct SpiceRow {
-  double hertz;
-  double lossDb;
-};
-
-// The table that the netlist's control block prints: index, frequency, loss.
-std::vector<SpiceRow> runNgspice(const fs::path& netlist) {
-  const RunResult result = testing_support::runProgram({"ngspice", "-b", netlist.string()}, "",
-                                                       netlist.parent_path(), 60);
-  EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
-  std::vector<SpiceRow> rows;
-  const std::regex row(R"(^\d+\s+(\S+)\s+(\S+)\s*$)");
-  std::istringstream lines(result.out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::smatch m;
-    if (std::regex_match(line, m, row)) rows.push_back({std::stod(m[1]), std::stod(m[2])});
-  }
-  return rows;
-}
-
 bool commandRuns(const std::vector<std::string>& command) {
   return testing_support::runProgram(command, "", fs::temp_directory_path()).exitStatus == 0;
 }
@@ -136,10 +117,7 @@ Bands bandsAt(const JsonValue& json, double hertz) {
 }
 
 TEST_F(DesignClients, NgspiceRunsTheNetlist) {
-  if (!commandRuns({"ngspice", "--version"})) {
-    GTEST_SKIP()
-        << "ngspice is not installed (Debian package ngspice; tools/run-tests installs it)";
-  }
+  if (!testing_support::ngspiceInstalled()) GTEST_SKIP() << testing_support::kNgspiceMissing;
   for (const ClientCase& c : clientCases()) {
     SCOPED_TRACE(c.asked.name);
     const JsonValue json = testing_support::parseJson(runDesign(c, {"--format", "json"}));
@@ -189,10 +167,7 @@ TEST_F(DesignClients, NgspiceRunsTheNetlist) {
 // standard-value circuit's loss at the edges, which for the typical BRF
 // with E24 parts is far from the exact circuit's.
 TEST_F(DesignClients, NgspiceRunsTheStandardValueNetlist) {
-  if (!commandRuns({"ngspice", "--version"})) {
-    GTEST_SKIP()
-        << "ngspice is not installed (Debian package ngspice; tools/run-tests installs it)";
-  }
+  if (!testing_support::ngspiceInstalled()) GTEST_SKIP() << testing_support::kNgspiceMissing;
   const ClientCase c{testing_support::requirementsNamed("BRF typical"), {"--series", "E24"}};
   const JsonValue json = testing_support::parseJson(runDesign(c, {"--format", "json"}));
   for (const auto& [from, to] : edgePairs(json)) {

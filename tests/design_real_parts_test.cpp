@@ -15,13 +15,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
+#include "tests/support/ngspice.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -29,6 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::JsonValue;
 using testing_support::RunResult;
+using testing_support::SpiceRow;
+using testing_support::runNgspice;
 
 class DesignRealParts : public testing_support::ShippedTableTest {
  protected:
@@ -52,34 +53,12 @@ std::string megahertz(double hertz) {
   return text;
 }
 
-struct SpiceRow {
-  double hertz;
-  double lossDb;
-};
-
-std::vector<SpiceRow> runNgspice(const fs::path& netlist) {
-  const RunResult result = testing_support::runProgram({"ngspice", "-b", netlist.string()}, "",
-                                                       netlist.parent_path(), 60);
-  EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
-  std::vector<SpiceRow> rows;
-  const std::regex row(R"(^\d+\s+(\S+)\s+(\S+)\s*$)");
-  std::istringstream lines(result.out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::smatch m;
-    if (std::regex_match(line, m, row)) rows.push_back({std::stod(m[1]), std::stod(m[2])});
-  }
-  return rows;
-}
-
 const std::vector<std::string> kTypicalBpf = {
     "bpf",    "--impedance", "50",   "--ripple", "0.1", "--attenuation", "40",
     "--pass", "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492"};
 
 TEST_F(DesignRealParts, NgspiceFindsTheLossesOfTheLossyNetlist) {
-  if (testing_support::runProgram({"ngspice", "--version"}, "", dir_).exitStatus != 0) {
-    GTEST_SKIP() << "ngspice is not installed (Debian package ngspice; tools/run-tests installs it)";
-  }
+  if (!testing_support::ngspiceInstalled()) GTEST_SKIP() << testing_support::kNgspiceMissing;
   const std::vector<std::vector<std::string>> cases = {
       {"lpf", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40", "--pass", "10",
        "--stop", "12", "--q-inductor", "100", "--q-capacitor", "200"},

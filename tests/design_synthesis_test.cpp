@@ -9,13 +9,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
+#include "tests/support/ngspice.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -312,9 +312,7 @@ TEST_F(DesignSynthesis, GroupDelayIsTheDerivativeOfThePhase) {
 // ngspice runs the netlist of an order-15 band-pass design and finds the
 // program's losses at its edges.
 TEST_F(DesignSynthesis, NgspiceRunsAnOrder15Netlist) {
-  if (testing_support::runProgram({"ngspice", "--version"}, "", dir_.path()).exitStatus != 0) {
-    GTEST_SKIP() << "ngspice is not installed (Debian package ngspice; tools/run-tests installs it)";
-  }
+  if (!testing_support::ngspiceInstalled()) GTEST_SKIP() << testing_support::kNgspiceMissing;
   const std::vector<std::string> spec = {"bpf", "--synthesise", "--impedance", "50", "--ripple",
                                          "0.1", "--attenuation", "90", "--pass", "9.8,10.2",
                                          "--stop", "9.75,10.26", "--order", "15"};
@@ -330,20 +328,11 @@ TEST_F(DesignSynthesis, NgspiceRunsAnOrder15Netlist) {
   const std::string netlist =
       design(joined(spec, {"--format", "spice", "--from", from, "--to", to, "--points", "5"}));
   testing_support::writeFile(dir_.path() / "order15.cir", netlist);
-  const RunResult spice = testing_support::runProgram(
-      {"ngspice", "-b", (dir_.path() / "order15.cir").string()}, "", dir_.path(), 60);
-  ASSERT_EQ(spice.exitStatus, 0) << spice.err;
-  std::vector<double> losses;
-  const std::regex row(R"(^\d+\s+(\S+)\s+(\S+)\s*$)");
-  std::istringstream lines(spice.out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::smatch m;
-    if (std::regex_match(line, m, row)) losses.push_back(std::stod(m[2]));
-  }
-  ASSERT_EQ(losses.size(), 5u);
-  EXPECT_NEAR(losses.front(), edges.front()["exactLossDb"].number(), 0.01);
-  EXPECT_NEAR(losses.back(), edges.back()["exactLossDb"].number(), 0.01);
+  const std::vector<testing_support::SpiceRow> rows =
+      testing_support::runNgspice(dir_.path() / "order15.cir");
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_NEAR(rows.front().lossDb, edges.front()["exactLossDb"].number(), 0.01);
+  EXPECT_NEAR(rows.back().lossDb, edges.back()["exactLossDb"].number(), 0.01);
 }
 
 // Every format and option at order 23: text, CSV, JSON, the netlist, the
