@@ -604,6 +604,23 @@ std::string yieldSearchSection(const DesignReport& r) {
   return t + "\n";
 }
 
+// A fresh estimate can fall short of the search's, which was the best of the
+// candidates compared on the same draws: say so where it ends below the
+// yield asked for.
+std::string shortOfTargetNote(const DesignReport& r) {
+  if (!r.yield || !r.design.yieldSearch) return "";
+  const YieldSearch& search = *r.design.yieldSearch;
+  const YieldEstimate& y = *r.yield;
+  const double fresh = y.yieldPercent(y.tuned ? *y.tuned : y.drawn);
+  if (fresh >= search.targetPercent) return "";
+  double searched = 0.0;
+  for (const YieldSearchRow& row : search.rows)
+    if (row.order == r.design.order) searched = row.yieldPercent;
+  return line("  Short of the %g %% asked for: the search's %.1f %% came from the draws it chose "
+              "this design on. Ask for a little more to keep a margin.",
+              search.targetPercent, searched);
+}
+
 std::string yieldSection(const DesignReport& r) {
   if (!r.yield) return "";
   const YieldEstimate& y = *r.yield;
@@ -619,6 +636,7 @@ std::string yieldSection(const DesignReport& r) {
                      "the pair resonates at its target");
     t += yieldFigures(y, *y.tuned);
   }
+  t += shortOfTargetNote(r);
   return t;
 }
 

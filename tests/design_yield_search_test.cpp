@@ -192,6 +192,28 @@ TEST_F(DesignYieldSearch, TheSameSeedGivesTheSameDesign) {
   EXPECT_EQ(first.out, second.out);
 }
 
+// The fresh estimate of the chosen design can end below P, where the
+// search's own estimate only just reached it: the text says so exactly then.
+// The typical LPF with tuned 5 % parts reaches 90 % at order 7 by a hair, so
+// across a few seeds the fresh figure falls on both sides of it.
+TEST_F(DesignYieldSearch, AFreshEstimateBelowTheTargetIsSaid) {
+  bool sawShort = false, sawReached = false;
+  for (const char* seed : {"4", "5", "6", "7"}) {
+    SCOPED_TRACE(seed);
+    std::vector<std::string> a = kTypicalLpf;
+    a.insert(a.end(), {"--yield", "90", "--tolerance", "5", "--tuned", "--seed", seed});
+    const JsonValue json = design(a);
+    const RunResult text = run(a);
+    ASSERT_EQ(text.exitStatus, 0) << text.err;
+    const bool shortOfTarget = json["yield"]["tuned"]["yieldPercent"].number() < 90;
+    (shortOfTarget ? sawShort : sawReached) = true;
+    EXPECT_EQ(text.out.find("Short of the 90 % asked for") != std::string::npos, shortOfTarget)
+        << text.out;
+  }
+  EXPECT_TRUE(sawShort);
+  EXPECT_TRUE(sawReached);
+}
+
 TEST_F(DesignYieldSearch, AnUnreachableYieldIsAnErrorNamingTheBestOrder) {
   // Parts of 5 % cannot give the typical LPF 90 % of builds that keep
   // 0.1 dB up to 10 MHz and 40 dB from 12 MHz: more order brings more
