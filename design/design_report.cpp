@@ -274,13 +274,8 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
   r.sweep = sweepOf(request, r.design.requirement);
   r.seedGiven = request.seed.has_value() && !request.seedChosen;
   if (request.tolerancePercent) {
-    YieldSettings settings = yieldSettingsOf(request, request.seed ? *request.seed : freshSeed());
-    if (request.yieldPercent) {
-      // --yield: a fresh estimate of the chosen design, with draws the
-      // search never saw.
-      settings.family = kFinalFamily;
-      settings.trials = request.trials.value_or(kDefaultFinalTrials);
-    }
+    const YieldSettings settings =
+        yieldSettingsOf(request, request.seed ? *request.seed : freshSeed());
     r.yield = estimateYield(circuit, r.builtValues(), requirement, settings, monitor);
     if (!r.yield) return std::nullopt;
     if (r.design.yieldSearch) {
@@ -306,6 +301,12 @@ YieldSettings yieldSettingsOf(const DesignRequest& request, std::uint64_t seed) 
   YieldSettings settings;
   settings.tolerancePercent = request.tolerancePercent.value_or(0.0);
   settings.trials = request.trials.value_or(kDefaultTrials);
+  if (request.yieldPercent) {
+    // --yield: the fresh estimate of the chosen design, with draws the
+    // search never saw (the search sets its own for its candidates).
+    settings.family = kFinalFamily;
+    settings.trials = request.trials.value_or(kDefaultFinalTrials);
+  }
   settings.seed = seed;
   settings.distribution = request.distribution.value_or(ToleranceDistribution::kUniform);
   settings.tuned = request.tuned;

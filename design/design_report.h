@@ -129,7 +129,8 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
 DesignReport makeReport(const DesignRequest& request, FilterDesign design);
 
 // The settings of the request's tolerance yield: its tolerance, trials,
-// distribution, tuning and threads, with this seed.
+// distribution, tuning and threads, with this seed; with --yield, those of
+// the fresh estimate of the chosen design.
 YieldSettings yieldSettingsOf(const DesignRequest& request, std::uint64_t seed);
 
 // ---------------------------------------------------------------------------

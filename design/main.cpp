@@ -87,7 +87,7 @@ std::optional<DesignReport> reportWatched(const DesignRequest& request, FilterDe
                                           const StopSignals& signals) {
   std::optional<ProgressLine> progress;
   if (request.tolerancePercent && isatty(STDERR_FILENO)) {
-    progress.emplace(stderr, request.trials.value_or(kDefaultTrials));
+    progress.emplace(stderr, yieldSettingsOf(request, 0).trials);
   }
   std::optional<DesignReport> report =
       makeReport(request, std::move(design), [&](int trialsDone) {

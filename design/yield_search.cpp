@@ -60,7 +60,6 @@ class Search {
         k_(enteredK(request)),
         approximation_(approximationOf(request)) {
     settings_.family = kSearchFamily;
-    settings_.tuned = request.tuned;
   }
 
   YieldSearchOutcome run() {

@@ -224,6 +224,28 @@ TEST_F(DesignYield, ShowsItsProgressOnATerminalAndStopsAtSigint) {
   EXPECT_EQ(filesInDirectory(), std::vector<std::string>{"flda.c"}) << "nothing written";
 }
 
+// With --yield the fresh estimate of the chosen design runs 10000 trials by
+// default, and its progress counts those, not the plain --tolerance default.
+TEST_F(DesignYield, TheProgressOfADesignForYieldCountsItsOwnTrials) {
+  const std::regex trials("filtercalc-design: (\\d+) of (\\d+) trials \\((\\d+) %\\), .*");
+  std::vector<std::string> argv =
+      testing_support::designArguments(testing_support::requirementsNamed("LPF typical"));
+  argv.insert(argv.begin(), testing_support::filtercalcDesignBinary());
+  argv.insert(argv.end(), {"--yield", "90", "--tolerance", "1", "--tuned", "--seed", "1",
+                           "--jobs", "1", "--output", "design.txt"});
+  const TerminalRun run = runOnTerminal(argv, dir_, [](const std::string&) { return 0; });
+  EXPECT_EQ(run.exitStatus, 0) << run.written;
+  int shown = 0;
+  for (const std::string& line : redrawnLines(run.written)) {
+    std::smatch m;
+    if (!std::regex_match(line, m, trials)) continue;
+    ++shown;
+    EXPECT_EQ(m[2], "10000") << line;
+    EXPECT_EQ(std::stol(m[3]), std::stol(m[1]) / 100) << line;
+  }
+  EXPECT_GT(shown, 0) << run.written;
+}
+
 // Without a terminal there is no progress: a signal ends the program by
 // itself, with nothing on standard error and no file, not even a
 // temporary one.
