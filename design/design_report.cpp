@@ -128,22 +128,7 @@ std::string formulaOf(const LadderCircuit& circuit, const Network& network, bool
 }
 
 std::string branchFormula(const LadderCircuit& circuit, const Branch& branch) {
-  const Network& network = branch.network;
-  if (network.form != Network::Form::kParallel) {
-    if (network.form == Network::Form::kPart) return formulaOf(circuit, network, false);
-    std::string text;
-    for (const Network& member : network.members) {
-      if (!text.empty()) text += " + ";
-      text += formulaOf(circuit, member, true);
-    }
-    return text;
-  }
-  std::string text;
-  for (const Network& member : network.members) {
-    if (!text.empty()) text += " || ";
-    text += formulaOf(circuit, member, true);
-  }
-  return text;
+  return formulaOf(circuit, branch.network, false);
 }
 
 std::string pairName(const LadderCircuit& circuit, const ResonantPair& pair) {
