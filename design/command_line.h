@@ -19,15 +19,16 @@
 #include <string>
 
 #include "design/design_request.h"
+#include "engine/prototype_design.h"
 
 namespace filtercalc {
 
-// What --synthesise accepts.
-inline constexpr double kLowestSynthesisRippleDb = 0.001;
-inline constexpr double kHighestSynthesisRippleDb = 3.0;
+// What --synthesise accepts: what the engine designs.
+inline constexpr double kLowestSynthesisRippleDb = kLowestPrototypeRippleDb;
+inline constexpr double kHighestSynthesisRippleDb = kHighestPrototypeRippleDb;
 inline constexpr double kHighestSynthesisAttenuationDb = 200.0;
-inline constexpr int kLowestSynthesisOrder = 2;
-inline constexpr int kHighestSynthesisOrder = 25;
+inline constexpr int kLowestSynthesisOrder = kLowestPrototypeOrder;
+inline constexpr int kHighestSynthesisOrder = kHighestPrototypeOrder;
 
 struct ParsedCommandLine {
   enum class Action { kDesign, kHelp, kVersion, kError };
