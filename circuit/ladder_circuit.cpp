@@ -60,13 +60,6 @@ std::vector<double> LadderCircuit::values() const {
   return values;
 }
 
-int LadderCircuit::partIndex(const std::string& label) const {
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (parts[i].label == label) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 double resonantHertz(double henries, double farads) {
   return 1.0 / (2.0 * std::numbers::pi * std::sqrt(henries * farads));
 }

@@ -114,8 +114,6 @@ struct LadderCircuit {
 
   // One value per part, in the order of `parts`.
   std::vector<double> values() const;
-  // The index of the part with this label, or -1.
-  int partIndex(const std::string& label) const;
 };
 
 // 1 / (2π √(L C)), in Hz.

@@ -1,7 +1,7 @@
 #include "circuit/ladder_layout.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstddef>
 #include <numeric>
 #include <utility>
 

@@ -132,22 +132,6 @@ struct Scaling {
   double centreHertz;  // BPF, BRF
   double bandwidthHertz;
 
-  // The prototype's frequency (rad/s, normalised) of a filter frequency.
-  double prototypeOf(double hertz) const {
-    const double omega = kTwoPi * hertz;
-    switch (kind) {
-      case FilterKind::kLowPass:
-        return omega / omega0;
-      case FilterKind::kHighPass:
-        return omega0 / omega;
-      case FilterKind::kBandPass:
-        return std::fabs(omega * omega - omega0 * omega0) / (omega * omegaBand);
-      case FilterKind::kBandReject:
-        return omega * omegaBand / std::fabs(omega0 * omega0 - omega * omega);
-    }
-    return omega / omega0;
-  }
-
   // The filter frequencies (Hz) at which the prototype's frequency is x:
   // one for LPF and HPF, two for the band kinds.
   std::vector<double> hertzOf(double x) const {

@@ -48,8 +48,6 @@ StopSignals::~StopSignals() {
 
 bool StopSignals::requested() const { return gArrived.load() != 0; }
 
-int StopSignals::signal() const { return gArrived.load(); }
-
 void StopSignals::endBySignal() const {
   const int number = gArrived.load();
   if (number == 0) std::abort();  // called without a signal: a mistake of the program's

@@ -20,8 +20,6 @@ class StopSignals {
 
   // Whether one of the signals arrived; safe from any thread.
   bool requested() const;
-  // The first signal that arrived, or 0.
-  int signal() const;
 
   // Ends the process by the signal that arrived: its default handling
   // restored, then raised again.
