@@ -158,17 +158,10 @@ float recordValue(const std::string& label) {
   std::abort();  // the sheets' pattern names no other part
 }
 
-bool symmetricBandEdges() {
-  if (design.kind != BPF && design.kind != BRF) return true;
-  const double stopProduct = static_cast<double>(design.bottomMinusL) * design.bottomPlusL;
-  const double passProduct = static_cast<double>(design.cutoutMinusU) * design.cutoutPlusU;
-  return std::fabs(stopProduct - passProduct) <= kSymmetryTolerance * passProduct;
-}
-
 FilterDesign snapshot(const DesignRequest& request, const std::string& tablePath) {
   FilterDesign d;
   d.requirement = enteredRequirement(request);
-  d.edges = enteredEdges(request);
+  d.edges = enteredEdgesOf(d.requirement.edges);
   d.impedanceOhms = design.impedance;
   d.order = design.order;
   d.kRequired = design.kRequired;
@@ -177,7 +170,7 @@ FilterDesign snapshot(const DesignRequest& request, const std::string& tablePath
     d.centreHertz = static_cast<double>(design.omega0Band) / (2.0 * kPi);
     d.bandwidthHertz = static_cast<double>(design.omegaBand) / (2.0 * kPi);
   }
-  d.symmetricEdges = symmetricBandEdges();
+  d.symmetricEdges = geometricallySymmetric(d.requirement.edges, kSymmetryTolerance);
 
   LadderLayout layout;
   layout.kind = request.kind;
@@ -217,27 +210,6 @@ Requirement enteredRequirement(const DesignRequest& request) {
   r.edges = {request.kind,   e.cutout,       e.bottom,     e.bottomMinusL,
              e.cutoutMinusU, e.cutoutPlusU, e.bottomPlusL};
   return r;
-}
-
-std::vector<EnteredEdge> enteredEdges(const DesignRequest& request) {
-  const RecordEdges e = recordEdges(request);
-  switch (request.kind) {
-    case FilterKind::kHighPass:
-      return {{"bottomFrequency", false, e.bottom}, {"cutoutFrequency", true, e.cutout}};
-    case FilterKind::kBandPass:
-      return {{"bottomMinusL", false, e.bottomMinusL},
-              {"cutoutMinusU", true, e.cutoutMinusU},
-              {"cutoutPlusU", true, e.cutoutPlusU},
-              {"bottomPlusL", false, e.bottomPlusL}};
-    case FilterKind::kBandReject:
-      return {{"cutoutMinusU", true, e.cutoutMinusU},
-              {"bottomMinusL", false, e.bottomMinusL},
-              {"bottomPlusL", false, e.bottomPlusL},
-              {"cutoutPlusU", true, e.cutoutPlusU}};
-    case FilterKind::kLowPass:
-      break;
-  }
-  return {{"cutoutFrequency", true, e.cutout}, {"bottomFrequency", false, e.bottom}};
 }
 
 std::optional<std::string> enterAnswers(const DesignRequest& request) {

@@ -21,11 +21,10 @@
 
 namespace filtercalc {
 
-// The requirement and the edges that the answers enter, each edge a float
-// of Hz as the dialogue stores it, each pair of band edges in ascending
-// order. Needs no record.
+// The requirement that the answers enter, each edge a float of Hz as the
+// dialogue stores it, each pair of band edges in ascending order. Needs no
+// record.
 Requirement enteredRequirement(const DesignRequest& request);
-std::vector<EnteredEdge> enteredEdges(const DesignRequest& request);
 
 // Starts from an empty design record, enters the answers and derives kRequired
 // and the normalising frequencies; with --meet-edges the band kinds' k and

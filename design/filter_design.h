@@ -25,6 +25,15 @@ struct EnteredEdge {
   double hertz;
 };
 
+// The edges the kind uses, as entered edges in the order of the frequency
+// axis.
+std::vector<EnteredEdge> enteredEdgesOf(const BandEdges& edges);
+
+// Whether a band kind's edges are geometrically symmetric,
+// bottomMinusL·bottomPlusL = cutoutMinusU·cutoutPlusU to within the relative
+// tolerance; LPF and HPF edges always are.
+bool geometricallySymmetric(const BandEdges& edges, double relativeTolerance);
+
 // How the calculator's search found a table design.
 struct TableOrigin {
   std::string path;           // the table searched

@@ -37,14 +37,9 @@ std::string formatted(const char* format, Arguments... arguments) {
 }
 
 // The entered edges in Hz, each pair of band edges in ascending order.
-struct Edges {
-  BandEdges band;
-  std::vector<EnteredEdge> entered;
-};
-
-Edges edgesOf(const DesignRequest& request) {
-  Edges e{};
-  e.band.kind = request.kind;
+BandEdges edgesOf(const DesignRequest& request) {
+  BandEdges e{};
+  e.kind = request.kind;
   const auto pair = [](const std::vector<double>& mhz) {
     const double a = mhz.front() * kMegahertz, b = mhz.back() * kMegahertz;
     return std::pair{std::min(a, b), std::max(a, b)};
@@ -52,34 +47,13 @@ Edges edgesOf(const DesignRequest& request) {
   switch (request.kind) {
     case FilterKind::kLowPass:
     case FilterKind::kHighPass:
-      e.band.cutout = request.passEdgesMhz.front() * kMegahertz;
-      e.band.bottom = request.stopEdgesMhz.front() * kMegahertz;
+      e.cutout = request.passEdgesMhz.front() * kMegahertz;
+      e.bottom = request.stopEdgesMhz.front() * kMegahertz;
       break;
     case FilterKind::kBandPass:
     case FilterKind::kBandReject:
-      std::tie(e.band.cutoutMinusU, e.band.cutoutPlusU) = pair(request.passEdgesMhz);
-      std::tie(e.band.bottomMinusL, e.band.bottomPlusL) = pair(request.stopEdgesMhz);
-      break;
-  }
-  const BandEdges& b = e.band;
-  switch (request.kind) {
-    case FilterKind::kHighPass:
-      e.entered = {{"bottomFrequency", false, b.bottom}, {"cutoutFrequency", true, b.cutout}};
-      break;
-    case FilterKind::kBandPass:
-      e.entered = {{"bottomMinusL", false, b.bottomMinusL},
-                   {"cutoutMinusU", true, b.cutoutMinusU},
-                   {"cutoutPlusU", true, b.cutoutPlusU},
-                   {"bottomPlusL", false, b.bottomPlusL}};
-      break;
-    case FilterKind::kBandReject:
-      e.entered = {{"cutoutMinusU", true, b.cutoutMinusU},
-                   {"bottomMinusL", false, b.bottomMinusL},
-                   {"bottomPlusL", false, b.bottomPlusL},
-                   {"cutoutPlusU", true, b.cutoutPlusU}};
-      break;
-    case FilterKind::kLowPass:
-      e.entered = {{"cutoutFrequency", true, b.cutout}, {"bottomFrequency", false, b.bottom}};
+      std::tie(e.cutoutMinusU, e.cutoutPlusU) = pair(request.passEdgesMhz);
+      std::tie(e.bottomMinusL, e.bottomPlusL) = pair(request.stopEdgesMhz);
       break;
   }
   return e;
@@ -355,16 +329,16 @@ double prototypeLoadOf(const DesignRequest& request) {
 }
 
 double enteredK(const DesignRequest& request) {
-  const Edges edges = edgesOf(request);
-  if (edgeProblem(request, edges.band)) return std::nan("");
-  return scalingOf(request, edges.band).k;
+  const BandEdges edges = edgesOf(request);
+  if (edgeProblem(request, edges)) return std::nan("");
+  return scalingOf(request, edges).k;
 }
 
 SynthesisOutcome synthesiseDesign(const DesignRequest& request,
                                   const std::optional<DesignMargins>& margins) {
-  const Edges edges = edgesOf(request);
-  if (const auto problem = edgeProblem(request, edges.band)) return {std::nullopt, 2, *problem};
-  Scaling scaling = scalingOf(request, edges.band);
+  const BandEdges edges = edgesOf(request);
+  if (const auto problem = edgeProblem(request, edges)) return {std::nullopt, 2, *problem};
+  Scaling scaling = scalingOf(request, edges);
   // With margins the design is steeper than the edges demand, about the
   // same centre and bandwidth, and has a ripple of its own.
   if (margins) scaling.k = margins->k;
@@ -437,19 +411,16 @@ SynthesisOutcome synthesiseDesign(const DesignRequest& request,
   d.requirement.kind = request.kind;
   d.requirement.rippleDb = request.rippleDb;
   d.requirement.guaranteeDb = request.attenuationDb;
-  d.requirement.edges = edges.band;
+  d.requirement.edges = edges;
   d.requirement.flatLossDb = prototype->mismatchDb;
-  d.edges = edges.entered;
+  d.edges = enteredEdgesOf(edges);
   d.impedanceOhms = request.impedanceOhms;
   d.order = prototype->order;
   d.kRequired = scaling.k;
   if (isBandKind(request.kind)) {
     d.centreHertz = scaling.centreHertz;
     d.bandwidthHertz = scaling.bandwidthHertz;
-    const BandEdges& e = edges.band;
-    const double stopProduct = e.bottomMinusL * e.bottomPlusL;
-    const double passProduct = e.cutoutMinusU * e.cutoutPlusU;
-    d.symmetricEdges = std::fabs(stopProduct - passProduct) <= kSymmetryTolerance * passProduct;
+    d.symmetricEdges = geometricallySymmetric(edges, kSymmetryTolerance);
   }
   d.circuit = circuitOf(*prototype, scaling, request.dual);
   if (const auto failed = verify(*prototype, scaling, d.circuit)) {
