@@ -264,7 +264,7 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
     r.yield = estimateYield(circuit, r.builtValues(), requirement, settings, monitor);
     if (!r.yield) return std::nullopt;
     if (r.design.yieldSearch) {
-      const YieldFigures& f = r.yield->tuned ? *r.yield->tuned : r.yield->drawn;
+      const YieldFigures& f = r.yield->judged();
       const int passMisses = r.yield->trials - f.passMetTrials;
       const int stopMisses = r.yield->trials - f.stopMetTrials;
       r.yieldLimitedBy = passMisses == 0 && stopMisses == 0 ? "nothing"

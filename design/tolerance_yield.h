@@ -103,6 +103,8 @@ struct YieldEstimate {
     return 100.0 * figures.metTrials / trials;
   }
   double yieldPercent() const { return yieldPercent(drawn); }
+  // The figures a build is judged by: the tuned ones with --tuned.
+  const YieldFigures& judged() const { return tuned ? *tuned : drawn; }
 };
 
 // Watches a run from the calling thread: called with the trials done so

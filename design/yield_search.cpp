@@ -218,7 +218,7 @@ class Search {
       stopped_ = true;
       return c;
     }
-    const YieldFigures& figures = request_.tuned ? *estimate->tuned : estimate->drawn;
+    const YieldFigures& figures = estimate->judged();
     c.yieldPercent = estimate->yieldPercent(figures);
     c.passMetTrials = figures.passMetTrials;
     c.stopMetTrials = figures.stopMetTrials;
