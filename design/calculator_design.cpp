@@ -12,6 +12,7 @@
 #include "design/command_line.h"
 #include "design/meet_edges.h"
 #include "design/table_location.h"
+#include "platform/printable_text.h"
 #include "sheets/engineering.h"
 #include "synthesis/scale_elements.h"
 #include "table/filter_table.h"

@@ -13,6 +13,7 @@
 #include "control/design_steps.h"
 #include "design/tolerance_yield.h"
 #include "engine/prototype_design.h"
+#include "platform/printable_text.h"
 
 namespace filtercalc {
 namespace {
@@ -601,15 +602,6 @@ class Parser {
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
   return Parser().run(argc, argv);
-}
-
-std::string printable(const std::string& text) {
-  std::string shown = text;
-  for (char& c : shown) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) c = '?';
-  }
-  return shown;
 }
 
 std::string usageText() {

@@ -42,10 +42,6 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
 // The text of --help.
 std::string usageText();
 
-// `text` with every control character replaced by '?', so that a message
-// quoting what the user typed stays one line.
-std::string printable(const std::string& text);
-
 }  // namespace filtercalc
 
 #endif  // FILTERCALC_DESIGN_COMMAND_LINE_H_

@@ -31,6 +31,7 @@
 #include "design/svg_plot.h"
 #include "design/yield_progress.h"
 #include "platform/atomic_file.h"
+#include "platform/printable_text.h"
 #include "platform/stop_signals.h"
 
 namespace {

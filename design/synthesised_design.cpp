@@ -14,6 +14,7 @@
 #include "design/meet_edges.h"
 #include "engine/characteristic_function.h"
 #include "engine/prototype_design.h"
+#include "platform/printable_text.h"
 
 namespace filtercalc {
 namespace {

@@ -11,6 +11,7 @@
 #include "design/command_line.h"
 #include "design/output_formats.h"
 #include "design/yield_search.h"
+#include "platform/printable_text.h"
 
 namespace filtercalc {
 namespace {
@@ -611,7 +612,7 @@ std::string shortOfTargetNote(const DesignReport& r) {
   if (!r.yield || !r.design.yieldSearch) return "";
   const YieldSearch& search = *r.design.yieldSearch;
   const YieldEstimate& y = *r.yield;
-  const double fresh = y.yieldPercent(y.tuned ? *y.tuned : y.drawn);
+  const double fresh = y.yieldPercent(y.judged());
   if (fresh >= search.targetPercent) return "";
   double searched = 0.0;
   for (const YieldSearchRow& row : search.rows)

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/atomic_file.h"
+#include "platform/printable_text.h"
 #include "tablegen/table_check.h"
 #include "tablegen/table_command_line.h"
 #include "tablegen/table_generator.h"
@@ -79,7 +80,7 @@ std::optional<std::string> readWhole(const std::string& path, std::string& error
 int checkFile(const std::string& path) {
   std::string error;
   const std::optional<std::string> text = readWhole(path, error);
-  if (!text) return fail(kExitFailure, "--check " + printableArgument(path) + ": " + error);
+  if (!text) return fail(kExitFailure, "--check " + printable(path) + ": " + error);
   const TableCheck check = checkTable(*text);
   for (const std::string& problem : check.problems)
     std::fprintf(stderr, "%s: %s\n", path.c_str(), problem.c_str());
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
   if (command.outputPath) {
     std::string error;
     if (!writeFileAtomically(*command.outputPath, table.text, error)) {
-      return fail(kExitFailure, "-o " + printableArgument(*command.outputPath) + ": " + error);
+      return fail(kExitFailure, "-o " + printable(*command.outputPath) + ": " + error);
     }
   } else if (std::fwrite(table.text.data(), 1, table.text.size(), stdout) != table.text.size() ||
              std::fflush(stdout) != 0) {

@@ -1,5 +1,7 @@
 #include "tablegen/table_command_line.h"
 
+#include "platform/printable_text.h"
+
 namespace filtercalc {
 namespace {
 
@@ -9,7 +11,7 @@ class Parser {
     for (int i = 1; i < argc; ++i) {
       const std::string_view argument = argv[i];
       if (argument.size() < 2 || argument[0] != '-') {
-        fail("unexpected argument '" + printableArgument(argument) + "' (see --help)");
+        fail("unexpected argument '" + printable(argument) + "' (see --help)");
         continue;
       }
       const bool isLong = argument.starts_with("--");
@@ -23,7 +25,7 @@ class Parser {
         continue;
       }
       if (name != "-o" && name != "--output" && name != "--check") {
-        fail("unknown option " + printableArgument(name) + " (see --help)");
+        fail("unknown option " + printable(name) + " (see --help)");
         continue;
       }
       if (!value) {
@@ -67,7 +69,7 @@ class Parser {
       result.error = error_;
     } else if (check_ && output_) {
       result.action = TableCommandLine::Action::kError;
-      result.error = "--check " + printableArgument(*check_) +
+      result.error = "--check " + printable(*check_) +
                      ": goes without -o (it verifies a table and writes none)";
     } else if (check_) {
       result.action = TableCommandLine::Action::kCheck;
@@ -86,15 +88,6 @@ class Parser {
 };
 
 }  // namespace
-
-std::string printableArgument(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) c = '?';
-  }
-  return shown;
-}
 
 TableCommandLine parseTableCommandLine(int argc, const char* const* argv) {
   return Parser().run(argc, argv);

@@ -30,10 +30,6 @@ TableCommandLine parseTableCommandLine(int argc, const char* const* argv);
 // The text of --help.
 const char* tableUsageText();
 
-// `text` with every control character shown as '?', so that a message
-// quoting what was typed (a file name) stays one line.
-std::string printableArgument(std::string_view text);
-
 }  // namespace filtercalc
 
 #endif  // FILTERCALC_TABLEGEN_TABLE_COMMAND_LINE_H_
