@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "circuit/band_pass_variable.h"
+
 namespace filtercalc {
 namespace {
 
@@ -24,17 +26,10 @@ struct Segment {
   double from, to;  // range of t
 };
 
-// The band-pass variable x = (f² - f0²) / (f B), which runs from -∞ to ∞
-// as f runs over (0, ∞), and its inverse, written to avoid cancellation on
-// either side of f0.
-struct BandPassVariable {
-  double f0Squared, width;
-  double of(double hertz) const { return (hertz * hertz - f0Squared) / (hertz * width); }
-  double hertzAt(double x) const {
-    const double root = std::sqrt(x * x * width * width + 4.0 * f0Squared);
-    return x >= 0.0 ? (x * width + root) / 2.0 : 2.0 * f0Squared / (root - x * width);
-  }
-};
+// The band-pass variable of the pass band: its geometric centre and width.
+BandPassVariable passVariable(const BandEdges& e) {
+  return {e.cutoutMinusU * e.cutoutPlusU, e.cutoutPlusU - e.cutoutMinusU};
+}
 
 
 // How far the open ends of a band are sampled: to a thousandth of the
@@ -49,13 +44,13 @@ std::vector<Segment> passSegments(const BandEdges& e) {
       return {{[fc = e.cutout](double t) { return fc / std::max(std::cos(t), kFarEnd); }, 0.0,
                kPi / 2.0}};
     case FilterKind::kBandPass: {
-      const BandPassVariable v{e.cutoutMinusU * e.cutoutPlusU, e.cutoutPlusU - e.cutoutMinusU};
+      const BandPassVariable v = passVariable(e);
       return {{[v](double t) { return v.hertzAt(-std::cos(t)); }, 0.0, kPi}};
     }
     case FilterKind::kBandReject: {
       // x = f B / (f0² - f²) = -1 / (band-pass variable): each pass band is
       // x in (0, 1] below the rejected band and [-1, 0) above it.
-      const BandPassVariable v{e.cutoutMinusU * e.cutoutPlusU, e.cutoutPlusU - e.cutoutMinusU};
+      const BandPassVariable v = passVariable(e);
       const auto below = [v](double t) { return v.hertzAt(-1.0 / std::max(std::cos(t), kFarEnd)); };
       const auto above = [v](double t) { return v.hertzAt(1.0 / std::max(-std::cos(t), kFarEnd)); };
       return {{below, 0.0, kPi / 2.0}, {above, kPi / 2.0, kPi}};
@@ -75,7 +70,7 @@ std::vector<Segment> stopSegments(const BandEdges& e) {
       return {{[fc = e.cutout](double t) { return fc * t; }, edge, edge * kFarEnd}};
     }
     case FilterKind::kBandPass: {
-      const BandPassVariable v{e.cutoutMinusU * e.cutoutPlusU, e.cutoutPlusU - e.cutoutMinusU};
+      const BandPassVariable v = passVariable(e);
       const double lower = 1.0 / v.of(e.bottomMinusL);
       const double upper = 1.0 / v.of(e.bottomPlusL);
       const auto at = [v](double t) { return v.hertzAt(1.0 / t); };
@@ -84,7 +79,7 @@ std::vector<Segment> stopSegments(const BandEdges& e) {
     case FilterKind::kBandReject: {
       // 1 / x is minus the band-pass variable: the rejected band is one
       // interval through t = 0, where f = f0.
-      const BandPassVariable v{e.cutoutMinusU * e.cutoutPlusU, e.cutoutPlusU - e.cutoutMinusU};
+      const BandPassVariable v = passVariable(e);
       return {
           {[v](double t) { return v.hertzAt(-t); }, -v.of(e.bottomMinusL), -v.of(e.bottomPlusL)}};
     }

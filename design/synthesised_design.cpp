@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "circuit/band_check.h"
+#include "circuit/band_pass_variable.h"
 #include "circuit/circuit_response.h"
 #include "circuit/ladder_layout.h"
 #include "design/command_line.h"
@@ -116,19 +117,14 @@ struct Scaling {
       case FilterKind::kHighPass:
         return {omega0 / x / kTwoPi};
       case FilterKind::kBandPass:
-        return {bandPassHertz(-x), bandPassHertz(x)};
+        return {variable().hertzAt(-x), variable().hertzAt(x)};
       case FilterKind::kBandReject:
-        return {bandPassHertz(-1.0 / x), bandPassHertz(1.0 / x)};
+        return {variable().hertzAt(-1.0 / x), variable().hertzAt(1.0 / x)};
     }
     return {};
   }
 
-  // The frequency whose band-pass variable (f² - f0²) / (f B) is v.
-  double bandPassHertz(double v) const {
-    const double b = bandwidthHertz, f0 = centreHertz;
-    const double root = std::sqrt(v * v * b * b + 4.0 * f0 * f0);
-    return v >= 0.0 ? (v * b + root) / 2.0 : 2.0 * f0 * f0 / (root - v * b);
-  }
+  BandPassVariable variable() const { return {centreHertz * centreHertz, bandwidthHertz}; }
 
   // The part's value from its prototype element's L and C (see the header).
   double valueOf(const PartOrigin& origin, double l, double c) const {
