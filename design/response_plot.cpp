@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "circuit/circuit_response.h"
 
 namespace filtercalc {
 namespace {
@@ -82,18 +83,29 @@ void addSamples(std::vector<double>& megahertz, FrequencySpan span, FrequencySca
   }
 }
 
+void sortUnique(std::vector<double>& megahertz) {
+  std::sort(megahertz.begin(), megahertz.end());
+  megahertz.erase(std::unique(megahertz.begin(), megahertz.end()), megahertz.end());
+}
+
+// The loss of the circuit with these values at each usable frequency.
+std::vector<ResponsePoint> lossPoints(const DesignReport& r, const std::vector<double>& values,
+                                      const std::vector<double>& megahertz) {
+  const LadderResponse ladder(r.circuit(), values);
+  std::vector<ResponsePoint> points;
+  for (double f : megahertz) {
+    if (!(f > 0.0) || !std::isfinite(f)) continue;
+    points.push_back({f, ladder.lossDb(f * kMegahertz)});
+  }
+  return points;
+}
+
 ResponseCurve curveOf(const DesignReport& r, std::string label, const std::vector<double>& values,
                       const LossCheck& check, std::vector<double> megahertz, LineStyle style) {
   megahertz.push_back(check.bands.pass.hertz / kMegahertz);
   megahertz.push_back(check.bands.stop.hertz / kMegahertz);
-  std::sort(megahertz.begin(), megahertz.end());
-  megahertz.erase(std::unique(megahertz.begin(), megahertz.end()), megahertz.end());
-  ResponseCurve curve{std::move(label), {}, "", style};
-  for (double f : megahertz) {
-    if (!(f > 0.0) || !std::isfinite(f)) continue;
-    curve.points.push_back({f, insertionLossDb(r.circuit(), values, f * kMegahertz)});
-  }
-  return curve;
+  sortUnique(megahertz);
+  return {std::move(label), lossPoints(r, values, megahertz), "", style};
 }
 
 std::string titleOf(const DesignReport& r) {
@@ -113,19 +125,13 @@ CurveBundle trialBundle(const DesignReport& r, FrequencySpan full, FrequencySpan
   std::vector<double> megahertz;
   addSamples(megahertz, full, scale, kTrialFullSpanSamples);
   addSamples(megahertz, zoom, scale, kTrialZoomSamples);
-  std::sort(megahertz.begin(), megahertz.end());
-  megahertz.erase(std::unique(megahertz.begin(), megahertz.end()), megahertz.end());
+  sortUnique(megahertz);
   char label[160];
   std::snprintf(label, sizeof label, "%zu of the %d trials%s", y.keptTrials.size(), y.trials,
                 y.tuned ? ", tuned" : "");
   CurveBundle bundle{label, {}, ""};
   for (const std::vector<double>& values : y.keptTrials) {
-    std::vector<ResponsePoint> curve;
-    for (double f : megahertz) {
-      if (!(f > 0.0) || !std::isfinite(f)) continue;
-      curve.push_back({f, insertionLossDb(r.circuit(), values, f * kMegahertz)});
-    }
-    bundle.curves.push_back(std::move(curve));
+    bundle.curves.push_back(lossPoints(r, values, megahertz));
   }
   return bundle;
 }

@@ -26,6 +26,7 @@
 
 #include <numbers>
 
+#include "circuit/circuit_response.h"
 #include "design/output_formats.h"
 
 namespace filtercalc {
@@ -65,9 +66,10 @@ std::string formatTouchstone(const DesignReport& r) {
   }
   text += "! f(MHz) S11(dB) S11(deg) S21(dB) S21(deg) S12(dB) S12(deg) S22(dB) S22(deg)\n";
   text += "# MHz S DB R " + ohms + "\n";
+  const LadderResponse ladder(c, r.builtValues());
   for (int i = 0; i < r.sweep.points; ++i) {
     const double hertz = sweepHertz(r.sweep, i);
-    const SParameters s = sParameters(c, r.builtValues(), hertz);
+    const SParameters s = ladder.sParameters(hertz);
     text += fullPrecision(hertz / 1e6) + magnitudeAndAngle(s.s11) + magnitudeAndAngle(s.s21) +
             magnitudeAndAngle(s.s12) + magnitudeAndAngle(s.s22) + "\n";
   }
