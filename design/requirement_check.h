@@ -49,6 +49,12 @@ struct Requirement {
   std::optional<double> maxLossDb;
 };
 
+// The limits the check holds the circuit to. The flat loss lies under the
+// ripple unless the flatness is judged (it then cancels out).
+inline double passFlatLossDb(const Requirement& q) { return q.judgeFlatness ? 0.0 : q.flatLossDb; }
+inline double passLimitDb(const Requirement& q) { return passFlatLossDb(q) + q.rippleDb; }
+inline double stopLimitDb(const Requirement& q) { return q.flatLossDb + q.guaranteeDb; }
+
 struct LossCheck {
   BandCheck bands;
   bool passMet;  // the pass band within the ripple (its largest loss, or its flatness)
@@ -62,6 +68,12 @@ struct LossCheck {
     return bands.pass.lossDb - bands.passMinimum->lossDb;
   }
 };
+
+// What the pass band is judged by: its largest loss, or with a finite Q its
+// flatness.
+inline double passFigureDb(const LossCheck& check, const Requirement& q) {
+  return q.judgeFlatness ? *check.passFlatnessDb() : check.bands.pass.lossDb;
+}
 
 // The ladder with these part values (one per part, in the order of its
 // parts) against the requirement.

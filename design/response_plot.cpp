@@ -140,8 +140,8 @@ CurveBundle trialBundle(const DesignReport& r, FrequencySpan full, FrequencySpan
 std::vector<LossHistogram> lossHistograms(const DesignReport& r) {
   const YieldEstimate& y = *r.yield;
   const Requirement& q = r.design.requirement;
-  LossHistogram pass{"Largest loss in the pass band", {}, q.rippleDb, true};
-  LossHistogram stop{"Smallest loss in the stop band", {}, q.guaranteeDb, false};
+  LossHistogram pass{"Largest loss in the pass band", {}, passLimitDb(q), true};
+  LossHistogram stop{"Smallest loss in the stop band", {}, stopLimitDb(q), false};
   const auto add = [&](const char* label, const YieldFigures& figures) {
     pass.series.push_back({label, figures.passLoss.sorted, ""});
     stop.series.push_back({label, figures.stopLoss.sorted, ""});
@@ -204,9 +204,7 @@ ResponsePlot responsePlotOf(const DesignReport& r) {
   }
   const Requirement& q = r.design.requirement;
   // Between unequal terminations the limits lie the flat loss higher.
-  const double passFlat = q.judgeFlatness ? 0.0 : q.flatLossDb;
-  plot.mask = requirementMask(responseKind(kind), passFlat + q.rippleDb,
-                              q.flatLossDb + q.guaranteeDb, maskEdges(q.edges));
+  plot.mask = requirementMask(responseKind(kind), passLimitDb(q), stopLimitDb(q), maskEdges(q.edges));
   size_t index = 0;
   plot.delays.push_back(
       delayCurveOf(r, index++, r.exactValues, spans.zoom, plot.scale, plot.mask));

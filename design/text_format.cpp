@@ -299,12 +299,6 @@ std::string terminationsText(const LadderCircuit& c) {
          " ohm load";
 }
 
-// What the check judges the pass band by: its largest loss, or with real
-// parts its flatness.
-double passFigure(const LossCheck& check, const Requirement& q) {
-  return q.judgeFlatness ? *check.passFlatnessDb() : check.bands.pass.lossDb;
-}
-
 std::string referenceLabel(const DesignReport& r) {
   const Requirement& q = r.design.requirement;
   switch (q.kind) {
@@ -337,7 +331,7 @@ std::string checkSection(const DesignReport& r) {
   t += checkRow(r, "", "Full precision", "As printed", r.standard ? seriesLabel(r) + " values" : "");
   if (q.judgeFlatness) {
     t += row("Pass-band flatness (ripple):", [&q](const LossCheck& c) {
-      return verdict(passFigure(c, q), c.passMet);
+      return verdict(passFigureDb(c, q), c.passMet);
     });
     t += row(q.maxLossDb ? "Largest loss in the pass band (max. loss):"
                          : "Largest loss in the pass band:",
@@ -419,13 +413,13 @@ std::string checkSection(const DesignReport& r) {
 std::string missedText(const LossCheck& check, const Requirement& q) {
   char ripple[128], guarantee[128];
   // Between unequal terminations the limits lie the flat loss higher.
-  const double passFlat = q.judgeFlatness ? 0.0 : q.flatLossDb;
+  const double passFlat = passFlatLossDb(q);
   if (passFlat > 0.0) {
     std::snprintf(ripple, sizeof ripple, "the ripple (%s against %.2f + %.4f dB)",
-                  decibels(passFigure(check, q)).c_str(), q.rippleDb, passFlat);
+                  decibels(passFigureDb(check, q)).c_str(), q.rippleDb, passFlat);
   } else {
     std::snprintf(ripple, sizeof ripple, "the ripple (%s against %.2f dB)",
-                  decibels(passFigure(check, q)).c_str(), q.rippleDb);
+                  decibels(passFigureDb(check, q)).c_str(), q.rippleDb);
   }
   if (q.flatLossDb > 0.0) {
     std::snprintf(guarantee, sizeof guarantee, "the guarantee (%s against %s + %.4f dB)",
@@ -440,7 +434,7 @@ std::string missedText(const LossCheck& check, const Requirement& q) {
 }
 
 std::string aloneText(const LossCheck& check, const Requirement& q) {
-  return verdict(passFigure(check, q), check.passMet) + " / " +
+  return verdict(passFigureDb(check, q), check.passMet) + " / " +
          verdict(check.bands.stop.lossDb, check.stopMet);
 }
 
