@@ -282,17 +282,8 @@ void yieldSearchRows(std::string& out, const DesignReport& r) {
   add("design_ripple", fullPrecision(s.designRippleDb), "dB");
   add("design_k", fullPrecision(s.k));
   add("design_attenuation", fullPrecision(s.attenuationDb), "dB");
-  const BandEdges& e = s.designEdges;
-  for (const EnteredEdge& edge : r.design.edges) {
-    const std::string n = edge.name;
-    add("design_" + n,
-        fullPrecision(n == "cutoutFrequency" ? e.cutout
-                      : n == "bottomFrequency" ? e.bottom
-                      : n == "cutoutMinusU"    ? e.cutoutMinusU
-                      : n == "cutoutPlusU"     ? e.cutoutPlusU
-                      : n == "bottomMinusL"    ? e.bottomMinusL
-                                               : e.bottomPlusL),
-        "Hz");
+  for (const EnteredEdge& edge : enteredEdgesOf(s.designEdges)) {
+    add(std::string("design_") + edge.name, fullPrecision(edge.hertz), "Hz");
   }
   if (r.yieldLimitedBy) add("limited_by", *r.yieldLimitedBy);
   for (const YieldSearchRow& row : search.rows) {

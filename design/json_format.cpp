@@ -344,17 +344,9 @@ void writeYieldFigures(JsonWriter& j, const YieldEstimate& y, const YieldFigures
   writeLossSpread(j, "stopLossDb", f.stopLoss);
 }
 
-void writeEdges(JsonWriter& j, const char* name, const DesignReport& r, const BandEdges& e) {
+void writeEdges(JsonWriter& j, const char* name, const BandEdges& e) {
   j.beginObject(name);
-  for (const EnteredEdge& edge : r.design.edges) {
-    const std::string n = edge.name;
-    j.field(n, n == "cutoutFrequency" ? e.cutout
-               : n == "bottomFrequency" ? e.bottom
-               : n == "cutoutMinusU"    ? e.cutoutMinusU
-               : n == "cutoutPlusU"     ? e.cutoutPlusU
-               : n == "bottomMinusL"    ? e.bottomMinusL
-                                        : e.bottomPlusL);
-  }
+  for (const EnteredEdge& edge : enteredEdgesOf(e)) j.field(edge.name, edge.hertz);
   j.end();
 }
 
@@ -369,7 +361,7 @@ void writeYieldSearch(JsonWriter& j, const DesignReport& r) {
   j.field("designRippleDb", s.designRippleDb);
   j.field("designAttenuationDb", s.attenuationDb);
   j.field("designK", s.k);
-  writeEdges(j, "designEdgesHz", r, s.designEdges);
+  writeEdges(j, "designEdgesHz", s.designEdges);
   if (r.yieldLimitedBy) j.field("limitedBy", *r.yieldLimitedBy);
   j.beginObject("trialsPerCandidate");
   j.field("grid", kCoarseTrials);

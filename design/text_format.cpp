@@ -46,9 +46,10 @@ std::string decibels(double db) {
   return text;
 }
 
-std::string enteredEdges(const DesignReport& r) {
+// Edges in the order of the axis: "pass 10.1234 MHz, stop 11.8532 MHz".
+std::string edgesText(const std::vector<EnteredEdge>& edges) {
   std::string text;
-  for (const EdgeLoss& edge : r.edges) {
+  for (const EnteredEdge& edge : edges) {
     if (!text.empty()) text += ", ";
     text += std::string(edge.pass ? "pass " : "stop ") + megahertz(edge.hertz);
   }
@@ -96,7 +97,7 @@ std::string designSection(const DesignReport& r) {
                        programAndVersion().c_str(), kindName(kind),
                        wholeOrFull(d.impedanceOhms).c_str(), d.requirement.rippleDb,
                        wholeOrFull(d.requirement.guaranteeDb).c_str());
-  t += line("Edges: %s", enteredEdges(r).c_str());
+  t += line("Edges: %s", edgesText(r.design.edges).c_str());
   const PartQuality& quality = r.circuit().quality;
   if (!quality.lossless()) {
     std::string parts;
@@ -545,24 +546,6 @@ std::string yieldFigures(const YieldEstimate& y, const YieldFigures& f) {
   return t;
 }
 
-// The design edges as the entered edges are named: "pass 10.1234 MHz, stop
-// 11.8532 MHz".
-std::string designEdgesText(const DesignReport& r, const BandEdges& e) {
-  std::string text;
-  for (const EnteredEdge& edge : r.design.edges) {
-    const std::string name = edge.name;
-    const double hertz = name == "cutoutFrequency" ? e.cutout
-                         : name == "bottomFrequency" ? e.bottom
-                         : name == "cutoutMinusU"    ? e.cutoutMinusU
-                         : name == "cutoutPlusU"     ? e.cutoutPlusU
-                         : name == "bottomMinusL"    ? e.bottomMinusL
-                                                     : e.bottomPlusL;
-    if (!text.empty()) text += ", ";
-    text += std::string(edge.pass ? "pass " : "stop ") + megahertz(hertz);
-  }
-  return text;
-}
-
 std::string yieldSearchSection(const DesignReport& r) {
   if (!r.design.yieldSearch || !r.design.synthesis) return "";
   const YieldSearch& search = *r.design.yieldSearch;
@@ -571,9 +554,9 @@ std::string yieldSearchSection(const DesignReport& r) {
   std::string t = line("Design for yield: at least %g %% of builds meeting the entered requirement",
                        search.targetPercent);
   t += line("  Entered:  ripple %.4f dB, %.4f dB guaranteed, k %.6g; %s", q.rippleDb,
-            q.guaranteeDb, search.enteredK, enteredEdges(r).c_str());
+            q.guaranteeDb, search.enteredK, edgesText(r.design.edges).c_str());
   t += line("  Designed: ripple %.4f dB, %.4f dB reached, k %.6g; %s", s.designRippleDb,
-            s.attenuationDb, s.k, designEdgesText(r, s.designEdges).c_str());
+            s.attenuationDb, s.k, edgesText(enteredEdgesOf(s.designEdges)).c_str());
   t += line("  The search, order by order (%d trials a candidate on the grid, %d about the best, "
             "the same draws for all):",
             kCoarseTrials, kFineTrials);
