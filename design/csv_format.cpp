@@ -47,11 +47,18 @@ std::string rowText(const Row& r) {
 
 std::string boolean(bool value) { return value ? "true" : "false"; }
 
+// A row that gives one quantity of `record`: a name, a value, its unit and a note.
+void addQuantity(std::string& out, const std::string& record, const std::string& name,
+                 const std::string& value, const std::string& unit = "",
+                 const std::string& note = "") {
+  out += rowText({record, name, value, unit, "", "", "", "", "", note});
+}
+
 void designRows(std::string& out, const DesignReport& r) {
   const FilterDesign& d = r.design;
   const auto add = [&out](const std::string& name, const std::string& value,
                           const std::string& unit = "", const std::string& note = "") {
-    out += rowText({"design", name, value, unit, "", "", "", "", "", note});
+    addQuantity(out, "design", name, value, unit, note);
   };
   add("program", programAndVersion());
   add("kind", kindName(r.kind()));
@@ -226,9 +233,7 @@ void tuningRows(std::string& out, const DesignReport& r) {
 void yieldFigureRows(std::string& out, const std::string& record, const YieldEstimate& y,
                      const YieldFigures& f) {
   const auto add = [&](const std::string& name, const std::string& value,
-                       const std::string& unit = "") {
-    out += rowText({record, name, value, unit, "", "", "", "", "", ""});
-  };
+                       const std::string& unit = "") { addQuantity(out, record, name, value, unit); };
   add("met_trials", std::to_string(f.metTrials));
   add("pass_met_trials", std::to_string(f.passMetTrials));
   add("stop_met_trials", std::to_string(f.stopMetTrials));
@@ -249,9 +254,7 @@ void yieldRows(std::string& out, const DesignReport& r) {
   if (!r.yield) return;
   const YieldEstimate& y = *r.yield;
   const auto add = [&out](const std::string& name, const std::string& value,
-                          const std::string& unit = "") {
-    out += rowText({"yield", name, value, unit, "", "", "", "", "", ""});
-  };
+                          const std::string& unit = "") { addQuantity(out, "yield", name, value, unit); };
   add("tolerance", fullPrecision(y.tolerancePercent), "%");
   add("around", r.standard ? "standard" : "exact");
   add("distribution", distributionName(y.distribution));
@@ -261,8 +264,6 @@ void yieldRows(std::string& out, const DesignReport& r) {
   yieldFigureRows(out, "yield", y, y.drawn);
   if (y.tuned) yieldFigureRows(out, "yield_tuned", y, *y.tuned);
 }
-
-}  // namespace
 
 // --yield: the chosen design's margins and the search's table. `yield_search`
 // rows name a quantity (target, entered_k, design_ripple, design_k,
@@ -275,7 +276,7 @@ void yieldSearchRows(std::string& out, const DesignReport& r) {
   const SynthesisOrigin& s = *r.design.synthesis;
   const auto add = [&out](const std::string& name, const std::string& value,
                           const std::string& unit = "", const std::string& note = "") {
-    out += rowText({"yield_search", name, value, unit, "", "", "", "", "", note});
+    addQuantity(out, "yield_search", name, value, unit, note);
   };
   add("target", fullPrecision(search.targetPercent), "%");
   add("entered_k", fullPrecision(search.enteredK));
@@ -295,6 +296,8 @@ void yieldSearchRows(std::string& out, const DesignReport& r) {
                     row.found ? note : "no design could be built"});
   }
 }
+
+}  // namespace
 
 std::string formatCsv(const DesignReport& report) {
   std::string out =
