@@ -56,6 +56,15 @@ std::optional<double> numberOf(const std::string& token) {
   return v;
 }
 
+// Where the element `letter` `number` stands in the layout of an order.
+std::optional<std::size_t> positionOf(int order, char letter, int number) {
+  const std::span<const RecordPosition> layout = recordLayout(order);
+  for (std::size_t i = 0; i < layout.size(); ++i) {
+    if (layout[i].letter == letter && layout[i].number == number) return i;
+  }
+  return std::nullopt;
+}
+
 bool isPlainInteger(const std::string& token) {
   return !token.empty() && token.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -94,15 +103,10 @@ TableRecord makeRecord(const TableRipple& ripple, const PrototypeDesign& design,
   // Each element at its label's position in the layout: a series L ahead
   // of the first shunt C is L1, the j-th shunt C is C(2j-1), the trap after
   // it C(2j), L(2j) and its loss pole w(j).
-  const std::span<const RecordPosition> layout = recordLayout(design.order);
   const auto place = [&](char letter, int number, double x) {
-    for (std::size_t i = 0; i < layout.size(); ++i) {
-      if (layout[i].letter == letter && layout[i].number == number) {
-        record.values[i] = scanSafeElement(x, moved);
-        return;
-      }
-    }
-    throw std::invalid_argument("makeRecord: order beyond the layout");
+    const std::optional<std::size_t> at = positionOf(design.order, letter, number);
+    if (!at) throw std::invalid_argument("makeRecord: order beyond the layout");
+    record.values[*at] = scanSafeElement(x, moved);
   };
   int shunts = 0;
   std::size_t trap = 0;
@@ -171,11 +175,9 @@ std::optional<TableRecord> parseRecord(const std::vector<std::string>& tokens, s
 }
 
 std::optional<float> recordValue(const TableRecord& record, char letter, int number) {
-  const std::span<const RecordPosition> layout = recordLayout(record.order);
-  for (std::size_t i = 0; i < layout.size() && i < record.values.size(); ++i) {
-    if (layout[i].letter == letter && layout[i].number == number) return record.values[i];
-  }
-  return std::nullopt;
+  const std::optional<std::size_t> at = positionOf(record.order, letter, number);
+  if (!at || *at >= record.values.size()) return std::nullopt;
+  return record.values[*at];
 }
 
 LadderCircuit circuitOfRecord(const TableRecord& record) {
