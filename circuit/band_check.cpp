@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <numbers>
 #include <tuple>
@@ -194,18 +195,20 @@ class LossExtremes {
         settled_(std::pow(10.0, kSettledDb / 10.0)),
         narrowStep_(std::pow(10.0, kNarrowFeatureStepDb / 10.0)) {}
 
-  // The extremes over one segment sampled at `hertz` (ascending).
-  void search(const std::vector<double>& hertz) {
+  bool largest() const { return largest_; }
+  bool passBand() const { return passBand_; }
+
+  // The extremes over one segment sampled at `hertz` (ascending), where the
+  // loss is `ratio` (as power ratios).
+  void search(const std::vector<double>& hertz, const std::vector<double>& ratio) {
     const size_t n = hertz.size();
     low_ = hertz.front();
     high_ = hertz.back();
-    ratio_.resize(n);
-    for (size_t i = 0; i < n; ++i) ratio_[i] = ladder_.lossRatio(hertz[i]);
     for (size_t i = 0; i < n; ++i) {
-      const bool extreme = (i == 0 || !better(ratio_[i - 1], ratio_[i])) &&
-                           (i == n - 1 || !better(ratio_[i + 1], ratio_[i]));
+      const bool extreme = (i == 0 || !better(ratio[i - 1], ratio[i])) &&
+                           (i == n - 1 || !better(ratio[i + 1], ratio[i]));
       if (!extreme) continue;
-      Point best{hertz[i], ratio_[i]};
+      Point best{hertz[i], ratio[i]};
       refine(hertz[i > 0 ? i - 1 : i], hertz[i + 1 < n ? i + 1 : i], best);
       offer(best);
     }
@@ -293,35 +296,34 @@ class LossExtremes {
   double settled_;     // kSettledDb as a ratio
   double narrowStep_;  // kNarrowFeatureStepDb as a ratio
   double low_ = 0.0, high_ = 0.0;
-  std::vector<double> ratio_;
   bool found_ = false;
   Point best_{0.0, 0.0};
   std::vector<NarrowFeature> narrow_;
 };
 
-struct Extremes {
-  std::optional<BandExtreme> extreme;
-  std::vector<NarrowFeature> narrow;
-};
-
-Extremes extremesOver(const std::vector<Segment>& segments, const LadderResponse& ladder,
-                      const std::vector<double>& resonances, const std::vector<double>& poles,
-                      bool largest, bool passBand) {
-  LossExtremes extremes(ladder, largest, passBand);
+// Runs each search over the band's segments, every segment sampled and its
+// loss evaluated once for all of them.
+void searchBand(const std::vector<Segment>& segments, const LadderResponse& ladder,
+                const std::vector<double>& resonances, const std::vector<double>& poles,
+                std::initializer_list<LossExtremes*> searches) {
+  std::vector<double> ratio;
   for (const Segment& segment : segments) {
     const std::vector<double> samples = samplesOf(segment, resonances, poles);
-    extremes.search(samples);
-    // A loss pole inside a pass band is a frequency of no transmission at
-    // all: the largest loss there is infinite, however near a sample comes.
-    if (largest && passBand) {
-      for (double pole : poles) {
-        if (pole > samples.front() && pole < samples.back()) {
-          extremes.offerLossPole(pole);
+    ratio.resize(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) ratio[i] = ladder.lossRatio(samples[i]);
+    for (LossExtremes* extremes : searches) {
+      extremes->search(samples, ratio);
+      // A loss pole inside a pass band is a frequency of no transmission at
+      // all: the largest loss there is infinite, however near a sample comes.
+      if (extremes->largest() && extremes->passBand()) {
+        for (double pole : poles) {
+          if (pole > samples.front() && pole < samples.back()) {
+            extremes->offerLossPole(pole);
+          }
         }
       }
     }
   }
-  return {extremes.result(), extremes.narrow()};
 }
 
 // Only the narrow features that would have decided the band's verdict are
@@ -398,15 +400,21 @@ BandCheck checkBands(const LadderCircuit& circuit, std::span<const double> value
   const std::vector<double> poles = ladder.lossPoles();
   const std::vector<Segment> pass = passSegments(edges);
   const std::vector<Segment> stop = stopSegments(edges);
-  const Extremes largest = extremesOver(pass, ladder, resonances, poles, true, true);
-  const Extremes smallest = extremesOver(stop, ladder, resonances, poles, false, false);
-  BandCheck check{*largest.extreme, std::nullopt, *smallest.extreme, {}};
-  keepDeciding(largest.narrow, check.pass, true, check.narrow);
-  keepDeciding(smallest.narrow, check.stop, false, check.narrow);
+  LossExtremes largest(ladder, true, true);
+  LossExtremes least(ladder, false, true);
+  LossExtremes smallest(ladder, false, false);
   if (passMinimum) {
-    const Extremes least = extremesOver(pass, ladder, resonances, poles, false, true);
-    check.passMinimum = least.extreme;
-    keepDeciding(least.narrow, *check.passMinimum, false, check.narrow);
+    searchBand(pass, ladder, resonances, poles, {&largest, &least});
+  } else {
+    searchBand(pass, ladder, resonances, poles, {&largest});
+  }
+  searchBand(stop, ladder, resonances, poles, {&smallest});
+  BandCheck check{*largest.result(), std::nullopt, *smallest.result(), {}};
+  keepDeciding(largest.narrow(), check.pass, true, check.narrow);
+  keepDeciding(smallest.narrow(), check.stop, false, check.narrow);
+  if (passMinimum) {
+    check.passMinimum = least.result();
+    keepDeciding(least.narrow(), *check.passMinimum, false, check.narrow);
   }
   std::sort(check.narrow.begin(), check.narrow.end(),
             [](const NarrowFeature& a, const NarrowFeature& b) { return a.hertz < b.hertz; });
