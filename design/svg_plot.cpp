@@ -735,16 +735,21 @@ class SvgDocument {
     writeMask(panel);
     out_ += "</g>\n";
     writeFrame(a);
+    writePanelAxes(panel, "Insertion loss (dB)");
+    if (plot_.bundle) writeBundle(*plot_.bundle, panel, clip);
+    out_ += "<g class=\"curves\" clip-path=\"" + clip + "\">\n";
+    for (size_t i = 0; i < plot_.curves.size(); ++i) writeCurve(plot_.curves[i], i, panel);
+    out_ += "</g>\n</g>\n";
+  }
+
+  // A panel's frequency and value axes: the labelled ticks and the titles.
+  void writePanelAxes(const Panel& panel, const char* valueTitle) {
     std::vector<PlacedTick> x, y;
     for (const Tick& tick : panel.frequencyTicks) {
       if (!tick.label.empty()) x.push_back({panel.x(tick.value), &tick.label});
     }
     for (const Tick& tick : panel.dbTicks) y.push_back({panel.y(tick.value), &tick.label});
-    writeAxes(a, x, y, "x-tick", "y-tick", "Frequency (MHz)", "Insertion loss (dB)");
-    if (plot_.bundle) writeBundle(*plot_.bundle, panel, clip);
-    out_ += "<g class=\"curves\" clip-path=\"" + clip + "\">\n";
-    for (size_t i = 0; i < plot_.curves.size(); ++i) writeCurve(plot_.curves[i], i, panel);
-    out_ += "</g>\n</g>\n";
+    writeAxes(panel.area, x, y, "x-tick", "y-tick", "Frequency (MHz)", valueTitle);
   }
 
   void writeDelayPanel(const Panel& panel, const DelayAxis& axis) {
@@ -754,13 +759,7 @@ class SvgDocument {
     writeSubtitleAndArea(a, panel.subtitle, "plot-area");
     writeGrid(panel);
     writeFrame(a);
-    std::vector<PlacedTick> x, y;
-    for (const Tick& tick : panel.frequencyTicks) {
-      if (!tick.label.empty()) x.push_back({panel.x(tick.value), &tick.label});
-    }
-    for (const Tick& tick : panel.dbTicks) y.push_back({panel.y(tick.value), &tick.label});
-    const std::string title = std::string("Group delay (") + axis.unitName + ")";
-    writeAxes(a, x, y, "x-tick", "y-tick", "Frequency (MHz)", title.c_str());
+    writePanelAxes(panel, (std::string("Group delay (") + axis.unitName + ")").c_str());
     out_ += "<g class=\"curves\" clip-path=\"" + clip + "\">\n";
     for (const DelayCurve& curve : plot_.delays) {
       if (curve.curve >= plot_.curves.size()) continue;
