@@ -140,10 +140,14 @@ CurveBundle trialBundle(const DesignReport& r, FrequencySpan full, FrequencySpan
 std::vector<LossHistogram> lossHistograms(const DesignReport& r) {
   const YieldEstimate& y = *r.yield;
   const Requirement& q = r.design.requirement;
-  LossHistogram pass{"Largest loss in the pass band", {}, passLimitDb(q), true};
+  // With a finite Q the pass band is judged by its flatness: that is what
+  // its histogram shows against the ripple.
+  LossHistogram pass{q.judgeFlatness ? "Flatness of the pass band" : "Largest loss in the pass band",
+                     {}, passLimitDb(q), true};
   LossHistogram stop{"Smallest loss in the stop band", {}, stopLimitDb(q), false};
   const auto add = [&](const char* label, const YieldFigures& figures) {
-    pass.series.push_back({label, figures.passLoss.sorted, ""});
+    pass.series.push_back(
+        {label, q.judgeFlatness ? figures.passFlatness : figures.passLoss.sorted, ""});
     stop.series.push_back({label, figures.stopLoss.sorted, ""});
   };
   add("Trials as drawn (histograms)", y.drawn);

@@ -57,8 +57,9 @@ void drawValues(std::span<const double> nominal, const YieldSettings& settings,
 // own trials only (bytes rather than vector<bool>'s shared words).
 class Outcomes {
  public:
-  explicit Outcomes(int trials)
+  Outcomes(int trials, bool flatness)
       : passLoss_(static_cast<size_t>(trials)),
+        passFlatness_(flatness ? static_cast<size_t>(trials) : 0),
         stopLoss_(static_cast<size_t>(trials)),
         met_(static_cast<size_t>(trials)),
         passMet_(static_cast<size_t>(trials)),
@@ -67,6 +68,7 @@ class Outcomes {
   void record(int trial, const LossCheck& check) {
     const auto at = static_cast<size_t>(trial);
     passLoss_[at] = check.bands.pass.lossDb;
+    if (!passFlatness_.empty()) passFlatness_[at] = *check.passFlatnessDb();
     stopLoss_[at] = check.bands.stop.lossDb;
     met_[at] = check.met();
     passMet_[at] = check.passMet;
@@ -85,6 +87,8 @@ class Outcomes {
     f.interval95 = wilsonInterval(f.metTrials, static_cast<long>(met_.size()));
     f.passLoss = spreadOf(std::move(passLoss_), true);
     f.stopLoss = spreadOf(std::move(stopLoss_), false);
+    sortLosses(passFlatness_);
+    f.passFlatness = std::move(passFlatness_);
     return f;
   }
 
@@ -100,7 +104,7 @@ class Outcomes {
     return s;
   }
 
-  std::vector<double> passLoss_, stopLoss_;
+  std::vector<double> passLoss_, passFlatness_, stopLoss_;
   std::vector<unsigned char> met_, passMet_, stopMet_;
 };
 
@@ -135,9 +139,9 @@ std::optional<YieldEstimate> estimateYield(const LadderCircuit& circuit,
                                            const YieldSettings& settings,
                                            const YieldMonitor& monitor) {
   const int trials = settings.trials;
-  Outcomes drawn(trials);
+  Outcomes drawn(trials, requirement.judgeFlatness);
   std::optional<Outcomes> tuned;
-  if (settings.tuned) tuned.emplace(trials);
+  if (settings.tuned) tuned.emplace(trials, requirement.judgeFlatness);
   std::vector<std::vector<double>> kept(static_cast<size_t>(std::min(trials, kKeptTrials)));
 
   SharedRun run;

@@ -86,6 +86,9 @@ struct YieldFigures {
   int stopMetTrials = 0;  // the guarantee met
   ProportionInterval interval95{};  // of metTrials / trials, Wilson's
   LossSpread passLoss, stopLoss;
+  // With a finite Q, what the pass band is judged by: each trial's
+  // flatness (largest less smallest pass-band loss), ascending.
+  std::vector<double> passFlatness;
 };
 
 struct YieldEstimate {
