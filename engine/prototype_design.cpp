@@ -167,19 +167,23 @@ CharacteristicFunction checkedFunction(const PrototypeSpec& s, const Terms& term
   return f;
 }
 
-// The ladder with every element positive: the preferred trap sequence,
-// then the search of the others, with F1's zeros as the rule places them
-// and, for odd ladders with traps into an unequal load, split
-// (ladder_extraction.h); nullopt when none is.
+// The ladder with every element positive: for an all-pole function the one
+// ladder; for a function with traps the search of the trap sequences,
+// which tries the preferred one first, with F1's zeros as the rule places
+// them and, for odd ladders into an unequal load, split
+// (ladder_extraction.h); nullopt when none is. The search's first branch is
+// the preferred sequence, ended at its first element that is not positive,
+// so the sequence is not extracted in full beforehand as well.
 std::optional<ExtractedLadder> realisedLadder(const CharacteristicFunction& f, double loadOhms) {
   const std::vector<double> preferred = preferredTrapSequence(f);
-  std::vector<LadderTermination> terminations{{loadOhms, false}};
-  if (!preferred.empty() && f.order % 2 != 0 && loadOhms != 1.0)
-    terminations.push_back({loadOhms, true});
-  for (const LadderTermination& termination : terminations) {
-    ExtractedLadder ladder = extractLadder(f, preferred, termination);
+  if (preferred.empty()) {
+    ExtractedLadder ladder = extractLadder(f, preferred, {loadOhms, false});
     if (isRealisable(ladder.ladder)) return ladder;
-    if (preferred.empty()) continue;
+    return std::nullopt;
+  }
+  std::vector<LadderTermination> terminations{{loadOhms, false}};
+  if (f.order % 2 != 0 && loadOhms != 1.0) terminations.push_back({loadOhms, true});
+  for (const LadderTermination& termination : terminations) {
     std::optional<ExtractedLadder> found =
         extractRealisableLadder(f, preferred, kTrapSearchSections, termination);
     if (found && isRealisable(found->ladder)) return found;
