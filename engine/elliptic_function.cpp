@@ -64,13 +64,8 @@ double steeperClassicalModulus(int order, double k) {
 }
 
 CharacteristicFunction classicalEllipticFunction(int order, double rippleDb, double k) {
-  if (order < 1 || !(k > 0.0 && k < 1.0))
-    throw std::invalid_argument("classicalEllipticFunction: order or k out of range");
-  CharacteristicFunction f;
-  f.order = order;
+  CharacteristicFunction f = functionWithBandEdges(Approximation::kElliptic, order, k);
   f.dcZeroOrder = order % 2;
-  f.passEdge = std::sqrt(k);
-  f.stopEdge = 1.0 / std::sqrt(k);
   const double quarterPeriod = completeEllipticK(k);
   for (int i = order / 2; i >= 1; --i)  // ascending: cd falls with its argument
     f.reflectionZeros.push_back(std::sqrt(k) * jacobiCd((2 * i - 1) * quarterPeriod / order, k));
@@ -92,11 +87,8 @@ CharacteristicFunction modifiedEvenEllipticFunction(int order, double rippleDb, 
   const auto mapped = [z1](double w) {
     return std::sqrt((w * w - z1 * z1) / (1.0 - z1 * z1 * w * w));
   };
-  CharacteristicFunction f;
-  f.order = order;
+  CharacteristicFunction f = functionWithBandEdges(Approximation::kElliptic, order, k);
   f.dcZeroOrder = 2;
-  f.passEdge = std::sqrt(k);
-  f.stopEdge = 1.0 / std::sqrt(k);
   for (std::size_t i = 1; i < classical.reflectionZeros.size(); ++i)
     f.reflectionZeros.push_back(mapped(classical.reflectionZeros[i]));
   f.transmissionZeros = reciprocalsDescending(f.reflectionZeros);

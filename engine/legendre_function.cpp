@@ -69,14 +69,8 @@ Polynomial<CoefficientReal> legendreOptimumPolynomial(int order) {
 }
 
 CharacteristicFunction legendreFunction(int order, double rippleDb, double k) {
-  if (order < 1 || !(k > 0.0 && k < 1.0))
-    throw std::invalid_argument("Legendre function: order or k out of range");
-  CharacteristicFunction f;
-  f.approximation = Approximation::kLegendre;
-  f.order = order;
+  CharacteristicFunction f = functionWithBandEdges(Approximation::kLegendre, order, k);
   f.dcZeroOrder = dcRoots(order) < order ? dcRoots(order) : order;
-  f.passEdge = std::sqrt(k);
-  f.stopEdge = 1.0 / std::sqrt(k);
   f.offAxisZeros = unitEdgeZeros(order);
   for (std::complex<double>& zeta : f.offAxisZeros) zeta *= f.passEdge;
   f.passBandPeaks = {f.passEdge};
