@@ -146,10 +146,10 @@ Section<Real> shuntAndTrap(const Admittance<Real>& y, double p, bool onlyIfPosit
   s.shunt = a(x0) / bAtPole;
   if (onlyIfPositive && !(s.shunt > 0)) return s;
   // s (A - C B)/B = s (x + p^2) Q / B; its reciprocal s B / (x (x + p^2) Q).
-  const Polynomial<Real> q = (a - s.shunt * b).dividedByLinear(p2).quotient;
+  const Polynomial<Real> q = (a - s.shunt * b).dividedByLinear(p2);
   s.residue = bAtPole / (x0 * q(x0));
   // s B/(x (x+p^2) Q) - s r/(x+p^2) = s (B - r x Q) / (x (x+p^2) Q).
-  const Polynomial<Real> rest = (b - s.residue * q.shifted()).dividedByLinear(p2).quotient;
+  const Polynomial<Real> rest = (b - s.residue * q.shifted()).dividedByLinear(p2);
   // The impedance left is s rest/(x Q), the admittance s Q/rest.
   s.rest = {q, rest};
   return s;
