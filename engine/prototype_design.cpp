@@ -195,6 +195,22 @@ DesignError numericalError(const PrototypeSpec& s, const std::exception& e) {
   return DesignError(Reason::kNumerical, designName(s) + ": " + e.what());
 }
 
+// work(), its numbers' failures (a function double no longer holds, an
+// extraction or a factorisation that fails) thrown as the spec's
+// DesignError of Reason::kNumerical.
+template <class Work>
+auto withNumericalErrors(const PrototypeSpec& s, Work&& work) {
+  try {
+    return work();
+  } catch (const std::domain_error& e) {
+    throw numericalError(s, e);
+  } catch (const ExtractionError& e) {
+    throw numericalError(s, e);
+  } catch (const FactorisationError& e) {
+    throw numericalError(s, e);
+  }
+}
+
 }  // namespace
 
 double designAttenuationDb(Approximation approximation, int order, double rippleDb, double k) {
@@ -222,13 +238,7 @@ CharacteristicFunction prototypeFunction(const PrototypeSpec& spec) {
   checkSpec(spec);
   const Terms terms = termsOf(spec);
   double attenuation = 0.0;
-  try {
-    return checkedFunction(spec, terms, attenuation);
-  } catch (const std::domain_error& e) {
-    throw numericalError(spec, e);
-  } catch (const FactorisationError& e) {
-    throw numericalError(spec, e);
-  }
+  return withNumericalErrors(spec, [&] { return checkedFunction(spec, terms, attenuation); });
 }
 
 PrototypeDesign designPrototype(const PrototypeSpec& spec) {
@@ -241,21 +251,15 @@ PrototypeDesign designPrototype(const PrototypeSpec& spec) {
   design.k = spec.k;
   design.loadOhms = spec.loadOhms;
   design.mismatchDb = terms.flatLossDb;
-  try {
+  std::optional<ExtractedLadder> ladder = withNumericalErrors(spec, [&] {
     design.function = checkedFunction(spec, terms, design.attenuationDb);
-    std::optional<ExtractedLadder> ladder = realisedLadder(design.function, spec.loadOhms);
-    if (!ladder)
-      throw DesignError(Reason::kUnrealisable,
-                        designName(spec) + " has no ladder with every element positive");
-    design.ladder = std::move(ladder->ladder);
-    design.trapSequence = std::move(ladder->trapSequence);
-  } catch (const std::domain_error& e) {
-    throw numericalError(spec, e);
-  } catch (const ExtractionError& e) {
-    throw numericalError(spec, e);
-  } catch (const FactorisationError& e) {
-    throw numericalError(spec, e);
-  }
+    return realisedLadder(design.function, spec.loadOhms);
+  });
+  if (!ladder)
+    throw DesignError(Reason::kUnrealisable,
+                      designName(spec) + " has no ladder with every element positive");
+  design.ladder = std::move(ladder->ladder);
+  design.trapSequence = std::move(ladder->trapSequence);
   return design;
 }
 
