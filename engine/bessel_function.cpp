@@ -44,11 +44,7 @@ Polynomial<CoefficientReal> besselPolynomial(int order) {
 }
 
 CharacteristicFunction besselFunction(int order, double rippleDb, double k) {
-  if (order < 1 || !(k > 0.0 && k < 1.0))
-    throw std::invalid_argument("Bessel function: order or k out of range");
-  CharacteristicFunction f;
-  f.approximation = Approximation::kBessel;
-  f.order = order;
+  CharacteristicFunction f = functionWithBandEdges(Approximation::kBessel, order, k);
   f.dcZeroOrder = 1;
   f.offAxisZeros = delayNormalisedZeros(order);
   f.scale = 1.0 / static_cast<double>(besselPolynomial(order).coefficient(0));
@@ -64,8 +60,6 @@ CharacteristicFunction besselFunction(int order, double rippleDb, double k) {
     if (mid <= low || mid >= high) break;
     (characteristicMagnitude(f, mid) < eps ? low : high) = mid;
   }
-  f.passEdge = std::sqrt(k);
-  f.stopEdge = 1.0 / std::sqrt(k);
   const double scale = f.passEdge / high;
   for (std::complex<double>& zeta : f.offAxisZeros) zeta *= scale;
   f.passBandPeaks = {f.passEdge};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace filtercalc {
 
@@ -66,6 +68,18 @@ double lossDbOfLogSquare(double t) {
 
 void scaleToMagnitudeAt(CharacteristicFunction& f, double omega, double magnitude) {
   f.scale = magnitude / unscaledMagnitude(f, omega);
+}
+
+CharacteristicFunction functionWithBandEdges(Approximation approximation, int order, double k) {
+  if (order < 1 || !(k > 0.0 && k < 1.0))
+    throw std::invalid_argument(std::string(approximationName(approximation)) +
+                                " function: order or k out of range");
+  CharacteristicFunction f;
+  f.approximation = approximation;
+  f.order = order;
+  f.passEdge = std::sqrt(k);
+  f.stopEdge = 1.0 / std::sqrt(k);
+  return f;
 }
 
 }  // namespace filtercalc

@@ -89,6 +89,12 @@ double lossDbOfLogSquare(double t);
 // Sets c so that |K| is `magnitude` at omega.
 void scaleToMagnitudeAt(CharacteristicFunction& f, double omega, double magnitude);
 
+// The opening every approximation's function starts from: its approximation
+// and order, the pass edge at sqrt(k) and the stop edge at 1/sqrt(k), and
+// nothing else. Throws std::invalid_argument, naming the approximation, for
+// an order below 1 or k outside (0, 1).
+CharacteristicFunction functionWithBandEdges(Approximation approximation, int order, double k);
+
 // F(s) with c = 1 as a polynomial in s, formed in Real from the exact
 // squares and products of the doubles.
 template <class Real>

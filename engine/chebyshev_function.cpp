@@ -13,17 +13,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-CharacteristicFunction bandEdges(Approximation approximation, int order, double k) {
-  if (order < 1 || !(k > 0.0 && k < 1.0))
-    throw std::invalid_argument("characteristic function: order or k out of range");
-  CharacteristicFunction f;
-  f.approximation = approximation;
-  f.order = order;
-  f.passEdge = std::sqrt(k);
-  f.stopEdge = 1.0 / std::sqrt(k);
-  return f;
-}
-
 // The angle of the highest transmission zero of the classical even
 // inverse Chebyshev function, (n - 1) pi / (2n).
 double highestZeroAngle(int order) { return (order - 1) * kPi / (2.0 * order); }
@@ -44,7 +33,7 @@ double logChebyshevOfInverse(int order, double k) {
 }
 
 CharacteristicFunction butterworthFunction(int order, double rippleDb, double k) {
-  CharacteristicFunction f = bandEdges(Approximation::kButterworth, order, k);
+  CharacteristicFunction f = functionWithBandEdges(Approximation::kButterworth, order, k);
   f.dcZeroOrder = order;
   f.passBandPeaks = {f.passEdge};
   f.stopBandDips = {f.stopEdge};
@@ -57,7 +46,7 @@ double butterworthAttenuationDb(int order, double rippleDb, double k) {
 }
 
 CharacteristicFunction chebyshevFunction(int order, double rippleDb, double k) {
-  CharacteristicFunction f = bandEdges(Approximation::kChebyshev, order, k);
+  CharacteristicFunction f = functionWithBandEdges(Approximation::kChebyshev, order, k);
   f.dcZeroOrder = order % 2;
   // Ascending: the cosines fall with their angles.
   for (int i = order / 2; i >= 1; --i)
@@ -87,7 +76,7 @@ double inverseChebyshevAttenuationDb(int order, double rippleDb, double k) {
 
 CharacteristicFunction inverseChebyshevFunction(int order, double rippleDb, double k,
                                                 double attenuationDb) {
-  CharacteristicFunction f = bandEdges(Approximation::kInverseChebyshev, order, k);
+  CharacteristicFunction f = functionWithBandEdges(Approximation::kInverseChebyshev, order, k);
   if (!(attenuationDb > 0.0))
     throw std::invalid_argument("inverse Chebyshev function: attenuation not above 0");
   const double attenuation =

@@ -24,11 +24,13 @@ std::vector<double> classicalPeaks(int order, double k) {
   return peaks;
 }
 
-// The stop-band dips 1/w of the peaks w, ascending (DC becomes infinity).
-std::vector<double> reciprocalsDescending(const std::vector<double>& peaks) {
-  std::vector<double> dips;
-  for (auto w = peaks.rbegin(); w != peaks.rend(); ++w) dips.push_back(1.0 / *w);
-  return dips;
+// 1/w of each w, in reverse, ascending for ascending w: the stop-band dips
+// of the pass-band peaks (DC becomes infinity), the transmission zeros of
+// the reflection zeros.
+std::vector<double> reciprocalsDescending(const std::vector<double>& ascending) {
+  std::vector<double> reciprocals;
+  for (auto w = ascending.rbegin(); w != ascending.rend(); ++w) reciprocals.push_back(1.0 / *w);
+  return reciprocals;
 }
 
 }  // namespace
@@ -62,18 +64,12 @@ double steeperClassicalModulus(int order, double k) {
 }
 
 CharacteristicFunction classicalEllipticFunction(int order, double rippleDb, double k) {
-  if (order < 1 || !(k > 0.0 && k < 1.0))
-    throw std::invalid_argument("classicalEllipticFunction: order or k out of range");
-  CharacteristicFunction f;
-  f.order = order;
+  CharacteristicFunction f = functionWithBandEdges(Approximation::kElliptic, order, k);
   f.dcZeroOrder = order % 2;
-  f.passEdge = std::sqrt(k);
-  f.stopEdge = 1.0 / std::sqrt(k);
   const double quarterPeriod = completeEllipticK(k);
   for (int i = order / 2; i >= 1; --i)  // ascending: cd falls with its argument
     f.reflectionZeros.push_back(std::sqrt(k) * jacobiCd((2 * i - 1) * quarterPeriod / order, k));
-  for (auto z = f.reflectionZeros.rbegin(); z != f.reflectionZeros.rend(); ++z)
-    f.transmissionZeros.push_back(1.0 / *z);
+  f.transmissionZeros = reciprocalsDescending(f.reflectionZeros);
   f.passBandPeaks = classicalPeaks(order, k);
   f.stopBandDips = reciprocalsDescending(f.passBandPeaks);
   setScaleAtPassEdge(f, rippleDb);
@@ -91,15 +87,11 @@ CharacteristicFunction modifiedEvenEllipticFunction(int order, double rippleDb, 
   const auto mapped = [z1](double w) {
     return std::sqrt((w * w - z1 * z1) / (1.0 - z1 * z1 * w * w));
   };
-  CharacteristicFunction f;
-  f.order = order;
+  CharacteristicFunction f = functionWithBandEdges(Approximation::kElliptic, order, k);
   f.dcZeroOrder = 2;
-  f.passEdge = std::sqrt(k);
-  f.stopEdge = 1.0 / std::sqrt(k);
   for (std::size_t i = 1; i < classical.reflectionZeros.size(); ++i)
     f.reflectionZeros.push_back(mapped(classical.reflectionZeros[i]));
-  for (auto z = f.reflectionZeros.rbegin(); z != f.reflectionZeros.rend(); ++z)
-    f.transmissionZeros.push_back(1.0 / *z);
+  f.transmissionZeros = reciprocalsDescending(f.reflectionZeros);
   // The classical peaks above z1 (all but DC) map onto the pass band, the
   // pass edge onto sqrt(k); the map takes 1/w to 1/v, so the dips follow.
   for (std::size_t j = 1; j < classical.passBandPeaks.size(); ++j)

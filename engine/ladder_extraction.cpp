@@ -146,10 +146,10 @@ Section<Real> shuntAndTrap(const Admittance<Real>& y, double p, bool onlyIfPosit
   s.shunt = a(x0) / bAtPole;
   if (onlyIfPositive && !(s.shunt > 0)) return s;
   // s (A - C B)/B = s (x + p^2) Q / B; its reciprocal s B / (x (x + p^2) Q).
-  const Polynomial<Real> q = (a - s.shunt * b).dividedByLinear(p2).quotient;
+  const Polynomial<Real> q = (a - s.shunt * b).dividedByLinear(p2);
   s.residue = bAtPole / (x0 * q(x0));
   // s B/(x (x+p^2) Q) - s r/(x+p^2) = s (B - r x Q) / (x (x+p^2) Q).
-  const Polynomial<Real> rest = (b - s.residue * q.shifted()).dividedByLinear(p2).quotient;
+  const Polynomial<Real> rest = (b - s.residue * q.shifted()).dividedByLinear(p2);
   // The impedance left is s rest/(x Q), the admittance s Q/rest.
   s.rest = {q, rest};
   return s;
@@ -240,14 +240,13 @@ struct ExactLadder {
   // The elements in signal order, rounded to double; a ladder turned
   // round is scaled in Real by 1/formLoad = r in impedance (L r, C / r)
   // before its values are rounded, once.
-  ExtractedLadder rounded(int bits) const {
+  ExtractedLadder rounded() const {
     using Kind = PrototypeElement::Kind;
     const bool reversed = termination.reversed;
     const Real impedance(termination.loadOhms);
     const auto l = [&](const Real& v) { return static_cast<double>(reversed ? v * impedance : v); };
     const auto c = [&](const Real& v) { return static_cast<double>(reversed ? v / impedance : v); };
     ExtractedLadder result;
-    result.bits = bits;
     std::vector<PrototypeElement>& e = result.ladder.elements;
     if (seriesInductance) e.push_back({Kind::kSeriesInductor, l(*seriesInductance), 0.0});
     for (const Section<Real>& s : sections) {
@@ -451,7 +450,7 @@ ExtractedLadder extractLadder(const CharacteristicFunction& f,
                               const LadderTermination& termination, int bits) {
   const int width = widthFor(f, termination, bits);
   return withWidth(width, [&](auto real) {
-    return exactLadder<decltype(real)>(f, trapSequence, termination).rounded(width);
+    return exactLadder<decltype(real)>(f, trapSequence, termination).rounded();
   });
 }
 
@@ -469,7 +468,7 @@ std::optional<ExtractedLadder> extractRealisableLadder(const CharacteristicFunct
     if (ladder.seriesInductance && !(*ladder.seriesInductance > 0)) return std::nullopt;
     TrapSearch<Real> search(preferred, maxSections, f.order, ladder);
     if (!search.run(y)) return std::nullopt;
-    return ladder.rounded(width);
+    return ladder.rounded();
   });
 }
 

@@ -156,7 +156,6 @@ class ExtractionError : public std::runtime_error {
 struct ExtractedLadder {
   PrototypeLadder ladder;
   std::vector<double> trapSequence;  // the transmission zeros as the traps take them
-  int bits = 0;                      // the width it was computed in
 };
 
 // Extracts the ladder into the terminations (see above) with the given

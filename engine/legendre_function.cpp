@@ -25,6 +25,7 @@ Polynomial<CoefficientReal> withoutDcRoots(const Polynomial<CoefficientReal>& l,
       std::vector<CoefficientReal>(l.coefficients().begin() + m, l.coefficients().end()));
 }
 
+// m, the roots of L_n at DC: 1 for odd n, 2 for even n, so never more than n.
 int dcRoots(int order) { return order % 2 != 0 ? 1 : 2; }
 
 // The zeros of the function with the pass edge at 1.
@@ -69,14 +70,8 @@ Polynomial<CoefficientReal> legendreOptimumPolynomial(int order) {
 }
 
 CharacteristicFunction legendreFunction(int order, double rippleDb, double k) {
-  if (order < 1 || !(k > 0.0 && k < 1.0))
-    throw std::invalid_argument("Legendre function: order or k out of range");
-  CharacteristicFunction f;
-  f.approximation = Approximation::kLegendre;
-  f.order = order;
-  f.dcZeroOrder = dcRoots(order) < order ? dcRoots(order) : order;
-  f.passEdge = std::sqrt(k);
-  f.stopEdge = 1.0 / std::sqrt(k);
+  CharacteristicFunction f = functionWithBandEdges(Approximation::kLegendre, order, k);
+  f.dcZeroOrder = dcRoots(order);
   f.offAxisZeros = unitEdgeZeros(order);
   for (std::complex<double>& zeta : f.offAxisZeros) zeta *= f.passEdge;
   f.passBandPeaks = {f.passEdge};

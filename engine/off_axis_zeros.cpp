@@ -33,10 +33,6 @@ class CoefficientPolynomial {
   std::vector<Real> coefficients_;
 };
 
-// A root whose imaginary part is below this fraction of its modulus is
-// real; the roots of the Bessel and Legendre polynomials stay far from that.
-constexpr double kRealRoot = 1e-9;
-
 }  // namespace
 
 std::vector<std::complex<double>> offAxisZerosOfSquares(const Polynomial<CoefficientReal>& d) {

@@ -5,8 +5,8 @@
 // The ladder design works on polynomials in x = s^2: every LC immittance is
 // s times a ratio of two of them, and the loss poles at s = +-jw are the
 // roots x = -w^2. Removing an element then means dividing by (x + w^2),
-// which this type does exactly by synthetic division; the remainder, which
-// only rounding leaves, is returned so that the caller can judge it.
+// which this type does by synthetic division; the remainder, which only
+// rounding leaves there, is dropped.
 #ifndef FILTERCALC_ENGINE_POLYNOMIAL_H_
 #define FILTERCALC_ENGINE_POLYNOMIAL_H_
 
@@ -50,10 +50,20 @@ class Polynomial {
     return Polynomial(std::move(c));
   }
 
-  struct Division;
-  // Division by (x + a): the quotient, and the remainder, which is the
-  // value at x = -a.
-  Division dividedByLinear(const Real& a) const;
+  // The quotient of the division by (x + a); the remainder, the value at
+  // x = -a, is left out.
+  Polynomial dividedByLinear(const Real& a) const {
+    // Synthetic division from the top: q_{i-1} = p_i - a q_i; what would be
+    // carried past the constant term is the remainder.
+    if (coefficients_.empty()) return {};
+    std::vector<Real> q(coefficients_.size() - 1);
+    Real carry(0);
+    for (std::size_t i = coefficients_.size() - 1; i >= 1; --i) {
+      carry = coefficients_[i] - a * carry;
+      q[i - 1] = carry;
+    }
+    return Polynomial(std::move(q));
+  }
 
   // Multiplication by x.
   Polynomial shifted() const {
@@ -100,26 +110,6 @@ class Polynomial {
 
   std::vector<Real> coefficients_;
 };
-
-template <class Real>
-struct Polynomial<Real>::Division {
-  Polynomial quotient;
-  Real remainder;
-};
-
-template <class Real>
-typename Polynomial<Real>::Division Polynomial<Real>::dividedByLinear(const Real& a) const {
-  // Synthetic division from the top: q_{i-1} = p_i - a q_i; what is carried
-  // past the constant term is the remainder.
-  if (coefficients_.empty()) return {{}, Real(0)};
-  std::vector<Real> q(coefficients_.size() - 1);
-  Real carry(0);
-  for (std::size_t i = coefficients_.size() - 1; i >= 1; --i) {
-    carry = coefficients_[i] - a * carry;
-    q[i - 1] = carry;
-  }
-  return {Polynomial(std::move(q)), coefficients_[0] - a * carry};
-}
 
 // prod (x + a_i) for the given a_i.
 template <class Real>

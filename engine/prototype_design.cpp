@@ -167,19 +167,23 @@ CharacteristicFunction checkedFunction(const PrototypeSpec& s, const Terms& term
   return f;
 }
 
-// The ladder with every element positive: the preferred trap sequence,
-// then the search of the others, with F1's zeros as the rule places them
-// and, for odd ladders with traps into an unequal load, split
-// (ladder_extraction.h); nullopt when none is.
+// The ladder with every element positive: for an all-pole function the one
+// ladder; for a function with traps the search of the trap sequences,
+// which tries the preferred one first, with F1's zeros as the rule places
+// them and, for odd ladders into an unequal load, split
+// (ladder_extraction.h); nullopt when none is. The search's first branch is
+// the preferred sequence, ended at its first element that is not positive,
+// so the sequence is not extracted in full beforehand as well.
 std::optional<ExtractedLadder> realisedLadder(const CharacteristicFunction& f, double loadOhms) {
   const std::vector<double> preferred = preferredTrapSequence(f);
-  std::vector<LadderTermination> terminations{{loadOhms, false}};
-  if (!preferred.empty() && f.order % 2 != 0 && loadOhms != 1.0)
-    terminations.push_back({loadOhms, true});
-  for (const LadderTermination& termination : terminations) {
-    ExtractedLadder ladder = extractLadder(f, preferred, termination);
+  if (preferred.empty()) {
+    ExtractedLadder ladder = extractLadder(f, preferred, {loadOhms, false});
     if (isRealisable(ladder.ladder)) return ladder;
-    if (preferred.empty()) continue;
+    return std::nullopt;
+  }
+  std::vector<LadderTermination> terminations{{loadOhms, false}};
+  if (f.order % 2 != 0 && loadOhms != 1.0) terminations.push_back({loadOhms, true});
+  for (const LadderTermination& termination : terminations) {
     std::optional<ExtractedLadder> found =
         extractRealisableLadder(f, preferred, kTrapSearchSections, termination);
     if (found && isRealisable(found->ladder)) return found;
@@ -189,6 +193,22 @@ std::optional<ExtractedLadder> realisedLadder(const CharacteristicFunction& f, d
 
 DesignError numericalError(const PrototypeSpec& s, const std::exception& e) {
   return DesignError(Reason::kNumerical, designName(s) + ": " + e.what());
+}
+
+// work(), its numbers' failures (a function double no longer holds, an
+// extraction or a factorisation that fails) thrown as the spec's
+// DesignError of Reason::kNumerical.
+template <class Work>
+auto withNumericalErrors(const PrototypeSpec& s, Work&& work) {
+  try {
+    return work();
+  } catch (const std::domain_error& e) {
+    throw numericalError(s, e);
+  } catch (const ExtractionError& e) {
+    throw numericalError(s, e);
+  } catch (const FactorisationError& e) {
+    throw numericalError(s, e);
+  }
 }
 
 }  // namespace
@@ -218,13 +238,7 @@ CharacteristicFunction prototypeFunction(const PrototypeSpec& spec) {
   checkSpec(spec);
   const Terms terms = termsOf(spec);
   double attenuation = 0.0;
-  try {
-    return checkedFunction(spec, terms, attenuation);
-  } catch (const std::domain_error& e) {
-    throw numericalError(spec, e);
-  } catch (const FactorisationError& e) {
-    throw numericalError(spec, e);
-  }
+  return withNumericalErrors(spec, [&] { return checkedFunction(spec, terms, attenuation); });
 }
 
 PrototypeDesign designPrototype(const PrototypeSpec& spec) {
@@ -237,21 +251,15 @@ PrototypeDesign designPrototype(const PrototypeSpec& spec) {
   design.k = spec.k;
   design.loadOhms = spec.loadOhms;
   design.mismatchDb = terms.flatLossDb;
-  try {
+  std::optional<ExtractedLadder> ladder = withNumericalErrors(spec, [&] {
     design.function = checkedFunction(spec, terms, design.attenuationDb);
-    std::optional<ExtractedLadder> ladder = realisedLadder(design.function, spec.loadOhms);
-    if (!ladder)
-      throw DesignError(Reason::kUnrealisable,
-                        designName(spec) + " has no ladder with every element positive");
-    design.ladder = std::move(ladder->ladder);
-    design.trapSequence = std::move(ladder->trapSequence);
-  } catch (const std::domain_error& e) {
-    throw numericalError(spec, e);
-  } catch (const ExtractionError& e) {
-    throw numericalError(spec, e);
-  } catch (const FactorisationError& e) {
-    throw numericalError(spec, e);
-  }
+    return realisedLadder(design.function, spec.loadOhms);
+  });
+  if (!ladder)
+    throw DesignError(Reason::kUnrealisable,
+                      designName(spec) + " has no ladder with every element positive");
+  design.ladder = std::move(ladder->ladder);
+  design.trapSequence = std::move(ladder->trapSequence);
   return design;
 }
 

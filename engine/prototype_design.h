@@ -4,11 +4,11 @@
 //
 //   characteristic function of the approximation (in double)
 //     -> spectral factorisation (spectral_factorisation.h, extended)
-//     -> ladder extraction (ladder_extraction.h, extended), for functions
-//        with traps with the preferred trap sequence (trap_order.h), the
-//        values rounded to double
-//     -> if an element is not positive, the depth-first search of the other
-//        trap sequences (at most kTrapSearchSections trap removals)
+//     -> ladder extraction (ladder_extraction.h, extended), the values
+//        rounded to double; for functions with traps the depth-first search
+//        of the trap sequences (at most kTrapSearchSections trap removals),
+//        the preferred one (trap_order.h) first, until every element is
+//        positive
 //     -> a PrototypeDesign, or a DesignError saying why there is none.
 //
 // Odd orders are C1 ... Cn (shunt C first and last), with a trap in each

@@ -35,6 +35,14 @@ class FactorisationError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A root from aberthRoots whose imaginary part is below 1e-9 of its
+// modulus is a real one. For a pair of natural modes -a +- jb (the roots
+// x = s^2 of spectral_factorisation.h), |Im x| / |x| = 2ab / (a^2 + b^2),
+// about 1/Q, which stays above 1e-5 for every design of the engine (order
+// 25, 3 dB, k = 0.9999 comes closest); the roots of the Bessel and Legendre
+// polynomials (off_axis_zeros.h) stay far from it.
+inline constexpr double kRealRoot = 1e-9;
+
 // All `degree` roots in double, started on a circle of `radius` (the
 // geometric mean of the root moduli, |p(0) / lead(p)|^(1/degree), is a good
 // one). The sweeps stop when no root moves by more than 1e-14 of its

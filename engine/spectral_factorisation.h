@@ -69,12 +69,6 @@ namespace filtercalc {
 
 namespace factorisation_detail {
 
-// A root whose imaginary part is below 1e-9 of its modulus is a real one:
-// for a pair of modes -a +- jb, |Im x| / |x| = 2ab / (a^2 + b^2), about
-// 1/Q, which stays above 1e-5 for every design of the engine (order 25,
-// 3 dB, k = 0.9999 comes closest).
-inline constexpr double kRealRoot = 1e-9;
-
 template <class T, class Offsets>
 void productAndDerivative(const Offsets& offsets, const T& x, T& value, T& derivative) {
   value = T(1);

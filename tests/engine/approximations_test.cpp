@@ -24,9 +24,11 @@
 namespace filtercalc {
 namespace {
 
+using engine_test::describe;
 using engine_test::epsilonOf;
 using engine_test::ownRatio;
 using engine_test::simulatedLossDb;
+using engine_test::worstDeviationDb;
 using Kind = PrototypeElement::Kind;
 using A = Approximation;
 
@@ -45,31 +47,6 @@ double chebyshevT(int n, double x) {
 PrototypeSpec spec(A a, int order, double rippleDb, double k, double loadOhms = 1.0,
                    double attenuationDb = kDeepest) {
   return {a, order, rippleDb, k, attenuationDb, loadOhms};
-}
-
-std::string describe(const PrototypeSpec& s) {
-  std::ostringstream text;
-  text << approximationName(s.approximation) << " order " << s.order << ", " << s.rippleDb
-       << " dB, k " << s.k << ", load " << s.loadOhms;
-  return text.str();
-}
-
-// The largest difference between the simulated ladder and `theory` over
-// four decades about the pass edge, from a hundredth of it to a hundred
-// times it, where theory stays below 250 dB; losses above 10 dB are
-// compared relatively (per 10 dB).
-template <class Theory>
-double worstDeviationDb(const PrototypeDesign& d, Theory theory) {
-  constexpr int kPoints = 600;
-  double worst = 0.0;
-  for (int i = 0; i <= kPoints; ++i) {
-    const double w = d.function.passEdge * std::pow(10.0, -2.0 + 4.0 * i / kPoints);
-    const double expected = theory(w);
-    if (!(expected < 250.0)) continue;
-    const double difference = std::fabs(simulatedLossDb(d.ladder, w) - expected);
-    worst = std::max(worst, difference / std::max(1.0, expected / 10.0));
-  }
-  return worst;
 }
 
 TEST(Approximations, SimulatedLaddersHaveTheLossOfTheirClosedForms) {

@@ -1,14 +1,19 @@
 // What the engine's tests share: their own simulation of a prototype ladder
-// (written apart from the engine, which never simulates) and a run of
-// scipy through /usr/bin/python3.
+// (written apart from the engine, which never simulates), the deviation of
+// a design's simulated ladder from a theory, a spec in words for a trace,
+// and a run of scipy through /usr/bin/python3.
 #ifndef FILTERCALC_TESTS_ENGINE_ENGINE_TEST_SUPPORT_H_
 #define FILTERCALC_TESTS_ENGINE_ENGINE_TEST_SUPPORT_H_
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <optional>
+#include <sstream>
 #include <string>
 
+#include "engine/approximation.h"
+#include "engine/prototype_design.h"
 #include "engine/prototype_ladder.h"
 #include "tests/support/run_program.h"
 
@@ -38,6 +43,32 @@ inline double simulatedLossDb(const PrototypeLadder& ladder, double omega) {
   const double rl = ladder.loadOhms;
   const Complex sum = a + b / rl + c + d / rl;
   return 10.0 * std::log10(std::norm(sum) * rl / 4.0);
+}
+
+// The largest difference between the simulated ladder and `theory` over
+// four decades about the pass edge, from a hundredth of it to a hundred
+// times it, where theory stays below 250 dB; losses above 10 dB are
+// compared relatively (per 10 dB).
+template <class Theory>
+double worstDeviationDb(const PrototypeDesign& d, Theory theory) {
+  constexpr int kPoints = 600;
+  double worst = 0.0;
+  for (int i = 0; i <= kPoints; ++i) {
+    const double w = d.function.passEdge * std::pow(10.0, -2.0 + 4.0 * i / kPoints);
+    const double expected = theory(w);
+    if (!(expected < 250.0)) continue;
+    const double difference = std::fabs(simulatedLossDb(d.ladder, w) - expected);
+    worst = std::max(worst, difference / std::max(1.0, expected / 10.0));
+  }
+  return worst;
+}
+
+// The spec in words, for SCOPED_TRACE.
+inline std::string describe(const PrototypeSpec& s) {
+  std::ostringstream text;
+  text << approximationName(s.approximation) << " order " << s.order << ", " << s.rippleDb
+       << " dB, k " << s.k << ", load " << s.loadOhms;
+  return text.str();
 }
 
 // The standard output of `script` run by /usr/bin/python3 with `input`;

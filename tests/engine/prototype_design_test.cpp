@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/elliptic_function.h"
 #include "tests/engine/engine_test_support.h"
 
 namespace filtercalc {

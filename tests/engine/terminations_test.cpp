@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,19 +17,13 @@
 namespace filtercalc {
 namespace {
 
+using engine_test::describe;
 using engine_test::mismatchDb;
 using engine_test::ownRatio;
 using engine_test::simulatedLossDb;
+using engine_test::worstDeviationDb;
 using Kind = PrototypeElement::Kind;
 using A = Approximation;
-
-
-std::string describe(const PrototypeSpec& s) {
-  std::ostringstream text;
-  text << approximationName(s.approximation) << " order " << s.order << ", " << s.rippleDb
-       << " dB, k " << s.k << ", load " << s.loadOhms;
-  return text.str();
-}
 
 // The form of the ladder: odd orders shunt C at both ends; even ones from
 // a series L into a load above 1 ohm, turned round (shunt C first, series L
@@ -84,14 +77,8 @@ TEST(Terminations, LossIsThePrototypeLossPlusTheFlatMismatchLoss) {
     EXPECT_EQ(d.ladder.loadOhms, c.loadOhms);
     EXPECT_NEAR(d.mismatchDb, mismatchDb(c.loadOhms), 1e-12 * mismatchDb(c.loadOhms));
     expectForm(d);
-    double worst = 0.0;
-    for (int i = 0; i <= 600; ++i) {
-      const double w = d.function.passEdge * std::pow(10.0, -2.0 + 4.0 * i / 600);
-      const double expected = lossDb(alone, w) + mismatchDb(c.loadOhms);
-      if (!(expected < 250.0)) continue;
-      worst = std::max(worst, std::fabs(simulatedLossDb(d.ladder, w) - expected) /
-                                  std::max(1.0, expected / 10.0));
-    }
+    const double worst = worstDeviationDb(
+        d, [&](double w) { return lossDb(alone, w) + mismatchDb(c.loadOhms); });
     EXPECT_LE(worst, 1e-6);
     // The theory the callers verify against says the same.
     EXPECT_NEAR(largestPassBandLossDb(d.function),
