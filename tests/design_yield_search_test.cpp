@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,10 +64,10 @@ Requirement requirementOf(const JsonValue& json) {
 
 // The extreme of the loss over a band: a geometric grid, the best point
 // refined by golden-section search between its neighbours.
-double extreme(const testing_support::JsonLadder& ladder, std::pair<double, double> band,
-               bool largest) {
+double extreme(const testing_support::JsonLadder& ladder, const std::vector<long double>& values,
+               std::pair<double, double> band, bool largest) {
   constexpr int kPoints = 1200;
-  const auto loss = [&](double f) { return static_cast<double>(ladder.lossDb(f)); };
+  const auto loss = [&](double f) { return static_cast<double>(ladder.lossDb(values, f)); };
   const auto better = [largest](double a, double b) { return largest ? a > b : a < b; };
   const double ratio = std::pow(band.second / band.first, 1.0 / kPoints);
   int best = 0;
@@ -94,37 +93,26 @@ double independentYield(const JsonValue& json, double tolerancePercent, int tria
   std::mt19937_64 random(20261225);
   std::uniform_real_distribution<double> deviation(-tolerancePercent / 100,
                                                    tolerancePercent / 100);
+  const testing_support::JsonLadder ladder(json, "value");
   int met = 0;
   for (int t = 0; t < trials; ++t) {
-    JsonValue drawn = json;
-    for (JsonValue& part : drawn.members["components"].elements) {
-      JsonValue& value = part.members["value"];
-      char text[40];
-      std::snprintf(text, sizeof text, "%.17g", std::stod(value.text) * (1 + deviation(random)));
-      value.text = text;
-    }
+    std::vector<long double> values = ladder.nominal();
+    for (long double& value : values) value *= 1 + deviation(random);
     if (tuned) {
       // The capacitor set so that the pair resonates at its target, the
       // inductor as drawn.
-      for (const JsonValue& pair : json["resonators"].elements) {
-        double henries = 0;
-        for (const JsonValue& part : drawn["components"].elements) {
-          if (part["name"].text == pair["inductor"].text) henries = std::stod(part["value"].text);
-        }
-        const double omega = 2 * M_PI * pair["targetHz"].number();
-        for (JsonValue& part : drawn.members["components"].elements) {
-          if (part["name"].text == pair["capacitor"].text) {
-            char text[40];
-            std::snprintf(text, sizeof text, "%.17g", 1 / (omega * omega * henries));
-            part.members["value"].text = text;
-          }
-        }
+      for (const testing_support::JsonLadder::Resonator& pair : ladder.resonators()) {
+        const double omega = 2 * M_PI * pair.targetHertz;
+        values[pair.capacitor] = 1 / (omega * omega * values[pair.inductor]);
       }
     }
-    const testing_support::JsonLadder ladder(drawn, "value");
     bool ok = true;
-    for (const auto& band : q.pass) ok = ok && extreme(ladder, band, true) <= q.rippleDb + 1e-3;
-    for (const auto& band : q.stop) ok = ok && extreme(ladder, band, false) >= q.guaranteeDb - 1e-3;
+    for (const auto& band : q.pass) {
+      ok = ok && extreme(ladder, values, band, true) <= q.rippleDb + 1e-3;
+    }
+    for (const auto& band : q.stop) {
+      ok = ok && extreme(ladder, values, band, false) >= q.guaranteeDb - 1e-3;
+    }
     met += ok;
   }
   return 100.0 * met / trials;
