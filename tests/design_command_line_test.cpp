@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/expected_text.h"
+#include "tests/support/filter_requirements.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sheet_text.h"
 
@@ -52,9 +53,9 @@ class DesignCommandLine : public testing_support::ShippedTableTest {
   std::string tablePath_;
 };
 
-const std::vector<std::string> kLowPass = {"lpf", "--impedance",   "50", "--ripple",
-                                           "0.1", "--attenuation", "40", "--pass",
-                                           "10",  "--stop",        "12"};
+// The typical LPF: 0.1 dB up to 10 MHz, 40 dB from 12 MHz on.
+const std::vector<std::string> kLowPass =
+    testing_support::designArguments(testing_support::requirementsNamed("LPF typical"));
 
 std::vector<std::string> with(std::vector<std::string> arguments,
                               const std::vector<std::string>& more) {
@@ -62,12 +63,11 @@ std::vector<std::string> with(std::vector<std::string> arguments,
   return arguments;
 }
 
-// A synthesised low-pass design: 0.1 dB up to 10 MHz, 40 dB from 12 MHz
-// on, the options given replacing those of the same name.
+// The typical LPF synthesised, the options given replacing those of the
+// same name.
 std::vector<std::string> synthesised(const std::vector<std::string>& changed) {
-  std::vector<std::string> arguments = {"lpf",      "--synthesise", "--impedance", "50",
-                                        "--ripple", "0.1",          "--attenuation", "40",
-                                        "--pass",   "10",           "--stop",      "12"};
+  std::vector<std::string> arguments = kLowPass;
+  arguments.insert(arguments.begin() + 1, "--synthesise");
   for (size_t i = 0; i + 1 < changed.size(); i += 2) {
     const auto it = std::find(arguments.begin(), arguments.end(), changed[i]);
     if (it != arguments.end()) {

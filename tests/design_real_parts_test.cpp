@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/filter_requirements.h"
 #include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/ngspice.h"
@@ -53,9 +54,8 @@ std::string megahertz(double hertz) {
   return text;
 }
 
-const std::vector<std::string> kTypicalBpf = {
-    "bpf",    "--impedance", "50",   "--ripple", "0.1", "--attenuation", "40",
-    "--pass", "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492"};
+const std::vector<std::string> kTypicalBpf =
+    testing_support::designArguments(testing_support::requirementsNamed("BPF typical"));
 
 TEST_F(DesignRealParts, NgspiceFindsTheLossesOfTheLossyNetlist) {
   if (!testing_support::ngspiceInstalled()) GTEST_SKIP() << testing_support::kNgspiceMissing;

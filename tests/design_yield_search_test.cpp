@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/filter_requirements.h"
 #include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/run_program.h"
@@ -130,9 +131,10 @@ void expectYieldReached(const JsonValue& json, double asked, double tolerancePer
   EXPECT_GE(figures["yieldPercent"].number(), asked - 3 * standardError);
 }
 
-const std::vector<std::string> kTypicalLpf = {"lpf",   "--impedance", "50", "--ripple", "0.1",
-                                              "--attenuation", "40",  "--pass", "10", "--stop",
-                                              "12"};
+const std::vector<std::string> kTypicalLpf =
+    testing_support::designArguments(testing_support::requirementsNamed("LPF typical"));
+const std::vector<std::string> kTypicalBpf =
+    testing_support::designArguments(testing_support::requirementsNamed("BPF typical"));
 
 TEST_F(DesignYieldSearch, TheTypicalLowPassFilterAtTwoPercentReachesNinetyPercent) {
   const JsonValue json = design(
@@ -163,10 +165,9 @@ TEST_F(DesignYieldSearch, AHighPassFilterAtFivePercent) {
 }
 
 TEST_F(DesignYieldSearch, ATunedBandPassFilter) {
-  const JsonValue json =
-      design({"bpf", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40", "--pass",
-              "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492", "--yield", "90",
-              "--tolerance", "2", "--tuned", "--seed", "3"});
+  std::vector<std::string> a = kTypicalBpf;
+  a.insert(a.end(), {"--yield", "90", "--tolerance", "2", "--tuned", "--seed", "3"});
+  const JsonValue json = design(a);
   expectYieldReached(json, 90, 2, true);
 }
 
