@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -191,10 +192,15 @@ TEST_F(DesignYieldSearch, AFreshEstimateBelowTheTargetIsSaid) {
     SCOPED_TRACE(seed);
     std::vector<std::string> a = kTypicalLpf;
     a.insert(a.end(), {"--yield", "90", "--tolerance", "5", "--tuned", "--seed", seed});
-    const JsonValue json = design(a);
     const RunResult text = run(a);
     ASSERT_EQ(text.exitStatus, 0) << text.err;
-    const bool shortOfTarget = json["yield"]["tuned"]["yieldPercent"].number() < 90;
+    // The fresh estimate of the tuned builds: the first yield after "Tuned:".
+    std::smatch tuned;
+    ASSERT_TRUE(std::regex_search(
+        text.out, tuned,
+        std::regex(R"(\nTuned: [^\n]*\n  Yield: [0-9.]+ % \(([0-9]+) of ([0-9]+) trials meet )")))
+        << text.out;
+    const bool shortOfTarget = std::stol(tuned[1]) * 100 < 90 * std::stol(tuned[2]);
     (shortOfTarget ? sawShort : sawReached) = true;
     EXPECT_EQ(text.out.find("Short of the 90 % asked for") != std::string::npos, shortOfTarget)
         << text.out;
