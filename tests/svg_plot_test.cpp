@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -48,16 +47,6 @@ ToolRun runTool(const std::vector<std::string>& arguments) {
 }
 
 bool executable(const char* path) { return access(path, X_OK) == 0; }
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // What the XML parser found, one fact a line:
 //   root <tag> <version> <width> <height> <viewBox>
@@ -252,7 +241,7 @@ ParsedPlot parseDump(const std::string& dump) {
 ParsedPlot parseSvg(const std::string& svg) {
   testing_support::TemporaryDirectory scratch;
   const fs::path file = scratch.path() / "plot.svg";
-  writeFile(file, svg);
+  testing_support::writeFile(file, svg);
   const ToolRun run = runTool({kPython, "-c", kDumpScript, file.string()});
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitStatus, 0) << "the XML parser rejects the document:\n" << run.err;
@@ -668,12 +657,12 @@ TEST(SvgPlot, RsvgConvertRendersIt) {
     const fs::path svgFile = base.string() + ".svg";
     const fs::path pngFile = base.string() + ".png";
     fs::remove(pngFile);
-    writeFile(svgFile, svgOf(plots[i].second));
+    testing_support::writeFile(svgFile, svgOf(plots[i].second));
     const ToolRun run = runTool({kRsvgConvert, "-o", pngFile.string(), svgFile.string()});
     EXPECT_FALSE(run.timedOut);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.err, "") << "rsvg-convert complained";
-    const std::string png = readFile(pngFile);
+    const std::string png = testing_support::readFile(pngFile);
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
     EXPECT_EQ(png.substr(12, 4), "IHDR");
@@ -731,7 +720,7 @@ void expectRendered(const fs::path& svgFile) {
   EXPECT_FALSE(render.timedOut);
   EXPECT_EQ(render.exitStatus, 0) << render.err;
   EXPECT_EQ(render.err, "") << "rsvg-convert complained";
-  EXPECT_EQ(readFile(pngFile).substr(0, 8), "\x89PNG\r\n\x1A\n");
+  EXPECT_EQ(testing_support::readFile(pngFile).substr(0, 8), "\x89PNG\r\n\x1A\n");
 }
 
 TEST(SvgPlot, TheProgramsPlotOfEachKind) {
@@ -761,7 +750,7 @@ TEST(SvgPlot, TheProgramsPlotOfEachKind) {
         runWithPlot(c.asked, c.options, svgFile, scratch.path());
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out.rfind("filtercalc-design ", 0), 0u) << "the text still goes to stdout";
-    const std::string svg = readFile(svgFile);
+    const std::string svg = testing_support::readFile(svgFile);
     const ParsedPlot parsed = parseSvg(svg);
     // The full response, the pass band and its group delay.
     ASSERT_EQ(parsed.areas.size(), 3u);
@@ -849,7 +838,7 @@ TEST(SvgPlot, TheProgramsPlotOfATolerance) {
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const testing_support::JsonValue json = testing_support::parseJson(run.out);
   const testing_support::JsonValue& yield = json["yield"];
-  const ParsedPlot parsed = parseSvg(readFile(svgFile));
+  const ParsedPlot parsed = parseSvg(testing_support::readFile(svgFile));
 
   EXPECT_EQ(parsed.legend, (std::vector<std::string>{
                                "Exact values", "Values as printed on the sheet",
