@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <regex>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/design_runs.h"
 #include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/ngspice.h"
@@ -23,28 +23,17 @@
 
 namespace {
 
+using testing_support::exactText;
+using testing_support::joined;
 using testing_support::JsonValue;
 using testing_support::RunResult;
 
 constexpr char kPython[] = "/usr/bin/python3";
 
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::string full(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
-
 class DesignApproximations : public testing::Test {
  protected:
   RunResult run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {testing_support::filtercalcDesignBinary()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return testing_support::runProgram(argv, "", dir_.path(), 60);
+    return testing_support::runDesign(arguments, dir_.path(), 60);
   }
   std::string design(const std::vector<std::string>& arguments) {
     const RunResult result = run(arguments);
@@ -71,9 +60,9 @@ class DesignApproximations : public testing::Test {
 constexpr double kPassHertz = 10e6;
 std::vector<std::string> lowPass(const std::string& approximation, double ripple,
                                  double attenuation, double stopMhz) {
-  return {"lpf",     "--synthesise",      "--approximation", approximation, "--impedance",
-          "50",      "--ripple",          full(ripple),      "--attenuation", full(attenuation),
-          "--pass",  "10",                "--stop",          full(stopMhz)};
+  return {"lpf",    "--synthesise", "--approximation", approximation,     "--impedance",
+          "50",     "--ripple",     exactText(ripple), "--attenuation",   exactText(attenuation),
+          "--pass", "10",           "--stop",          exactText(stopMhz)};
 }
 
 double chebyshevT(int n, long double x) {
@@ -150,11 +139,11 @@ TEST_F(DesignApproximations, LaddersHaveTheirClosedForms) {
       {"legendre", 3.0, 30, 20, 5, 2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.approximation) + " ripple " + full(c.ripple) + " order " +
-                 std::to_string(c.order) + " load ratio " + full(c.loadRatio));
+    SCOPED_TRACE(std::string(c.approximation) + " ripple " + exactText(c.ripple) + " order " +
+                 std::to_string(c.order) + " load ratio " + exactText(c.loadRatio));
     std::vector<std::string> arguments = lowPass(c.approximation, c.ripple, c.attenuation, c.stopMhz);
     if (c.order) arguments = joined(arguments, {"--order", std::to_string(c.order)});
-    if (c.loadRatio != 1) arguments = joined(arguments, {"--load", full(50 * c.loadRatio)});
+    if (c.loadRatio != 1) arguments = joined(arguments, {"--load", exactText(50 * c.loadRatio)});
     const JsonValue d = json(arguments);
     const int n = static_cast<int>(d["order"].number());
     if (c.order) {
@@ -214,7 +203,7 @@ TEST_F(DesignApproximations, BesselIsTheBesselPolynomialsResponse) {
     script += "z, p, k = signal.besselap(" + std::to_string(c.order) +
               ", norm='delay')\n"
               "edge = optimize.brentq(lambda w: loss(z, p, k, [w])[0] - " +
-              full(c.ripple) +
+              exactText(c.ripple) +
               ", 1e-6, 100, xtol=1e-15)\n"
               "print(' '.join(repr(v) for v in loss(z, p, k, x * edge)))\n";
   }
@@ -222,7 +211,7 @@ TEST_F(DesignApproximations, BesselIsTheBesselPolynomialsResponse) {
   ASSERT_EQ(scipy.exitStatus, 0) << scipy.err;
   std::istringstream lines(scipy.out);
   for (const Case& c : cases) {
-    SCOPED_TRACE("Bessel order " + std::to_string(c.order) + " ripple " + full(c.ripple));
+    SCOPED_TRACE("Bessel order " + std::to_string(c.order) + " ripple " + exactText(c.ripple));
     std::string line;
     ASSERT_TRUE(std::getline(lines, line));
     std::istringstream values(line);
@@ -267,15 +256,15 @@ TEST_F(DesignApproximations, OrdersAreScipys) {
   std::string script = "import math\nfrom scipy import signal\n";
   for (const Case& c : cases) {
     script += std::string("print(signal.") + c.scipy + "(2*math.pi*10e6, 2*math.pi*" +
-              full(c.stopMhz * 1e6) + ", " + full(c.ripple) + ", " + full(c.attenuation) +
-              ", analog=True)[0])\n";
+              exactText(c.stopMhz * 1e6) + ", " + exactText(c.ripple) + ", " +
+              exactText(c.attenuation) + ", analog=True)[0])\n";
   }
   const RunResult scipy = python(script);
   ASSERT_EQ(scipy.exitStatus, 0) << scipy.err;
   std::istringstream orders(scipy.out);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.approximation) + " " + full(c.ripple) + " dB, " +
-                 full(c.attenuation) + " dB at " + full(c.stopMhz) + " MHz");
+    SCOPED_TRACE(std::string(c.approximation) + " " + exactText(c.ripple) + " dB, " +
+                 exactText(c.attenuation) + " dB at " + exactText(c.stopMhz) + " MHz");
     int theirs = 0;
     ASSERT_TRUE(orders >> theirs);
     const std::vector<std::string> spec = lowPass(c.approximation, c.ripple, c.attenuation, c.stopMhz);

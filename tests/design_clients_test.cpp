@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <complex>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -21,6 +20,7 @@
 
 #include "circuit/circuit_response.h"
 #include "circuit/ladder_circuit.h"
+#include "tests/support/design_runs.h"
 #include "tests/support/filter_requirements.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/ngspice.h"
@@ -29,7 +29,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::joined;
 using testing_support::JsonValue;
+using testing_support::megahertz;
 using testing_support::Requirements;
 using testing_support::RunResult;
 using testing_support::SpiceRow;
@@ -58,21 +60,12 @@ std::vector<ClientCase> clientCases() {
   };
 }
 
-std::string megahertz(double hertz) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", hertz / 1e6);
-  return text;
-}
-
 class DesignClients : public testing_support::ShippedTableTest {
  protected:
   // Runs filtercalc-design for the case with more options; its output.
   std::string runDesign(const ClientCase& c, const std::vector<std::string>& more) {
-    std::vector<std::string> arguments = testing_support::designArguments(c.asked);
-    arguments.insert(arguments.begin(), testing_support::filtercalcDesignBinary());
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    const RunResult result = testing_support::runProgram(arguments, "", dir_);
+    const RunResult result = testing_support::runDesign(
+        joined(joined(testing_support::designArguments(c.asked), c.options), more), dir_);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     return result.out;
   }

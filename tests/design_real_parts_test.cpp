@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/design_runs.h"
 #include "tests/support/filter_requirements.h"
 #include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
@@ -27,7 +27,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::joined;
 using testing_support::JsonValue;
+using testing_support::megahertz;
 using testing_support::RunResult;
 using testing_support::SpiceRow;
 using testing_support::runNgspice;
@@ -35,24 +37,11 @@ using testing_support::runNgspice;
 class DesignRealParts : public testing_support::ShippedTableTest {
  protected:
   std::string runDesign(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {testing_support::filtercalcDesignBinary()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const RunResult result = testing_support::runProgram(argv, "", dir_);
+    const RunResult result = testing_support::runDesign(arguments, dir_);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     return result.out;
   }
 };
-
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::string megahertz(double hertz) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", hertz / 1e6);
-  return text;
-}
 
 const std::vector<std::string> kTypicalBpf =
     testing_support::designArguments(testing_support::requirementsNamed("BPF typical"));

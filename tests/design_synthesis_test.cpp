@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/design_runs.h"
 #include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/ngspice.h"
@@ -21,6 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::joined;
 using testing_support::JsonValue;
 using testing_support::RunResult;
 
@@ -29,9 +30,7 @@ constexpr char kPython[] = "/usr/bin/python3";
 class DesignSynthesis : public testing::Test {
  protected:
   RunResult run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {testing_support::filtercalcDesignBinary()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return testing_support::runProgram(argv, "", dir_.path());
+    return testing_support::runDesign(arguments, dir_.path());
   }
   std::string design(const std::vector<std::string>& arguments) {
     const RunResult result = run(arguments);
@@ -41,11 +40,6 @@ class DesignSynthesis : public testing::Test {
   }
   testing_support::TemporaryDirectory dir_;
 };
-
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 struct Spec {
   const char* name;
@@ -320,13 +314,12 @@ TEST_F(DesignSynthesis, NgspiceRunsAnOrder15Netlist) {
   ASSERT_EQ(json["order"].number(), 15);
   const auto& edges = json["check"]["edges"].elements;
   ASSERT_EQ(edges.size(), 4u);
-  char from[32], to[32];
-  std::snprintf(from, sizeof from, "%.17g", edges.front()["hz"].number() / 1e6);
-  std::snprintf(to, sizeof to, "%.17g", edges.back()["hz"].number() / 1e6);
   // Five points from the lowest edge to the highest: the edges themselves
   // at the ends.
-  const std::string netlist =
-      design(joined(spec, {"--format", "spice", "--from", from, "--to", to, "--points", "5"}));
+  const std::string netlist = design(joined(
+      spec,
+      {"--format", "spice", "--from", testing_support::megahertz(edges.front()["hz"].number()),
+       "--to", testing_support::megahertz(edges.back()["hz"].number()), "--points", "5"}));
   testing_support::writeFile(dir_.path() / "order15.cir", netlist);
   const std::vector<testing_support::SpiceRow> rows =
       testing_support::runNgspice(dir_.path() / "order15.cir");

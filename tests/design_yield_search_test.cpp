@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/design_runs.h"
 #include "tests/support/filter_requirements.h"
 #include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
@@ -20,20 +21,17 @@
 
 namespace {
 
+using testing_support::joined;
 using testing_support::JsonValue;
 using testing_support::RunResult;
 
 class DesignYieldSearch : public testing::Test {
  protected:
   RunResult run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {testing_support::filtercalcDesignBinary()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return testing_support::runProgram(argv, "", dir_.path(), 120);
+    return testing_support::runDesign(arguments, dir_.path(), 120);
   }
   JsonValue design(const std::vector<std::string>& arguments) {
-    std::vector<std::string> all = arguments;
-    all.insert(all.end(), {"--format", "json"});
-    const RunResult result = run(all);
+    const RunResult result = run(joined(arguments, {"--format", "json"}));
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     return testing_support::parseJson(result.out);
   }
@@ -138,12 +136,8 @@ const std::vector<std::string> kTypicalBpf =
     testing_support::designArguments(testing_support::requirementsNamed("BPF typical"));
 
 TEST_F(DesignYieldSearch, TheTypicalLowPassFilterAtTwoPercentReachesNinetyPercent) {
-  const JsonValue json = design(
-      [] {
-        std::vector<std::string> a = kTypicalLpf;
-        a.insert(a.end(), {"--yield", "90", "--tolerance", "2", "--seed", "1"});
-        return a;
-      }());
+  const JsonValue json =
+      design(joined(kTypicalLpf, {"--yield", "90", "--tolerance", "2", "--seed", "1"}));
   // The search went up from the order that meets the requirement exactly.
   const auto& orders = json["yieldSearch"]["orders"].elements;
   ASSERT_FALSE(orders.empty());
@@ -166,18 +160,16 @@ TEST_F(DesignYieldSearch, AHighPassFilterAtFivePercent) {
 }
 
 TEST_F(DesignYieldSearch, ATunedBandPassFilter) {
-  std::vector<std::string> a = kTypicalBpf;
-  a.insert(a.end(), {"--yield", "90", "--tolerance", "2", "--tuned", "--seed", "3"});
-  const JsonValue json = design(a);
+  const JsonValue json =
+      design(joined(kTypicalBpf, {"--yield", "90", "--tolerance", "2", "--tuned", "--seed", "3"}));
   expectYieldReached(json, 90, 2, true);
 }
 
 TEST_F(DesignYieldSearch, TheSameSeedGivesTheSameDesign) {
-  std::vector<std::string> a = kTypicalLpf;
-  a.insert(a.end(), {"--yield", "95", "--tolerance", "1", "--seed", "7", "--format", "csv"});
+  const std::vector<std::string> a =
+      joined(kTypicalLpf, {"--yield", "95", "--tolerance", "1", "--seed", "7", "--format", "csv"});
   const RunResult first = run(a);
-  a.insert(a.end(), {"--jobs", "3"});
-  const RunResult second = run(a);
+  const RunResult second = run(joined(a, {"--jobs", "3"}));
   EXPECT_EQ(first.exitStatus, 0);
   EXPECT_EQ(first.out, second.out);
 }
@@ -190,9 +182,8 @@ TEST_F(DesignYieldSearch, AFreshEstimateBelowTheTargetIsSaid) {
   bool sawShort = false, sawReached = false;
   for (const char* seed : {"4", "5", "6", "7"}) {
     SCOPED_TRACE(seed);
-    std::vector<std::string> a = kTypicalLpf;
-    a.insert(a.end(), {"--yield", "90", "--tolerance", "5", "--tuned", "--seed", seed});
-    const RunResult text = run(a);
+    const RunResult text =
+        run(joined(kTypicalLpf, {"--yield", "90", "--tolerance", "5", "--tuned", "--seed", seed}));
     ASSERT_EQ(text.exitStatus, 0) << text.err;
     // The fresh estimate of the tuned builds: the first yield after "Tuned:".
     std::smatch tuned;
@@ -213,9 +204,8 @@ TEST_F(DesignYieldSearch, AnUnreachableYieldIsAnErrorNamingTheBestOrder) {
   // Parts of 5 % cannot give the typical LPF 90 % of builds that keep
   // 0.1 dB up to 10 MHz and 40 dB from 12 MHz: more order brings more
   // parts that stray.
-  std::vector<std::string> arguments = kTypicalLpf;
-  arguments.insert(arguments.end(), {"--yield", "90", "--tolerance", "5", "--seed", "1"});
-  const RunResult result = run(arguments);
+  const RunResult result =
+      run(joined(kTypicalLpf, {"--yield", "90", "--tolerance", "5", "--seed", "1"}));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("filtercalc-design: error: no design up to order 25 reaches a yield "

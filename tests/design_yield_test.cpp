@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/design_runs.h"
 #include "tests/support/filter_requirements.h"
 #include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
@@ -37,11 +38,8 @@ using testing_support::RunResult;
 class DesignYield : public testing_support::ShippedTableTest {
  protected:
   std::vector<std::string> typicalBandPass(const std::vector<std::string>& more) const {
-    std::vector<std::string> arguments =
-        testing_support::designArguments(testing_support::requirementsNamed("BPF typical"));
-    arguments.insert(arguments.begin(), testing_support::filtercalcDesignBinary());
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    return arguments;
+    return testing_support::designCommand(testing_support::joined(
+        testing_support::designArguments(testing_support::requirementsNamed("BPF typical")), more));
   }
   RunResult run(const std::vector<std::string>& more) {
     const RunResult result = testing_support::runProgram(typicalBandPass(more), "", dir_);
@@ -228,11 +226,10 @@ TEST_F(DesignYield, ShowsItsProgressOnATerminalAndStopsAtSigint) {
 // default, and its progress counts those, not the plain --tolerance default.
 TEST_F(DesignYield, TheProgressOfADesignForYieldCountsItsOwnTrials) {
   const std::regex trials("filtercalc-design: (\\d+) of (\\d+) trials \\((\\d+) %\\), .*");
-  std::vector<std::string> argv =
-      testing_support::designArguments(testing_support::requirementsNamed("LPF typical"));
-  argv.insert(argv.begin(), testing_support::filtercalcDesignBinary());
-  argv.insert(argv.end(), {"--yield", "90", "--tolerance", "1", "--tuned", "--seed", "1",
-                           "--jobs", "1", "--output", "design.txt"});
+  const std::vector<std::string> argv = testing_support::designCommand(testing_support::joined(
+      testing_support::designArguments(testing_support::requirementsNamed("LPF typical")),
+      {"--yield", "90", "--tolerance", "1", "--tuned", "--seed", "1", "--jobs", "1", "--output",
+       "design.txt"}));
   const TerminalRun run = runOnTerminal(argv, dir_, [](const std::string&) { return 0; });
   EXPECT_EQ(run.exitStatus, 0) << run.written;
   int shown = 0;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/design_runs.h"
 #include "tests/support/filter_requirements.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/run_program.h"
@@ -706,11 +707,10 @@ struct FrequencyAxis {
 testing_support::RunResult runWithPlot(const testing_support::Requirements& asked,
                                        const std::vector<std::string>& options,
                                        const fs::path& svgFile, const fs::path& directory) {
-  std::vector<std::string> arguments = testing_support::designArguments(asked);
-  arguments.insert(arguments.begin(), testing_support::filtercalcDesignBinary());
-  arguments.insert(arguments.end(), options.begin(), options.end());
-  arguments.insert(arguments.end(), {"--plot", svgFile.string()});
-  return testing_support::runProgram(arguments, "", directory);
+  using testing_support::joined;
+  return testing_support::runDesign(joined(joined(testing_support::designArguments(asked), options),
+                                           {"--plot", svgFile.string()}),
+                                    directory);
 }
 
 // rsvg-convert draws the file as a PNG, without a complaint.
