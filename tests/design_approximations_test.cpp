@@ -19,6 +19,7 @@
 #include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/ngspice.h"
+#include "tests/support/python_tools.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -27,8 +28,6 @@ using testing_support::exactText;
 using testing_support::joined;
 using testing_support::JsonValue;
 using testing_support::RunResult;
-
-constexpr char kPython[] = "/usr/bin/python3";
 
 class DesignApproximations : public testing::Test {
  protected:
@@ -47,11 +46,8 @@ class DesignApproximations : public testing::Test {
     if (result.exitStatus != 0) return JsonValue{};
     return testing_support::parseJson(result.out);
   }
-  bool have(const std::vector<std::string>& probe) {
-    return testing_support::runProgram(probe, "", dir_.path()).exitStatus == 0;
-  }
   RunResult python(const std::string& script) {
-    return testing_support::runProgram({kPython, "-c", script}, "", dir_.path(), 60);
+    return testing_support::runPython(script, {}, dir_.path(), 60);
   }
   testing_support::TemporaryDirectory dir_;
 };
@@ -185,9 +181,8 @@ TEST_F(DesignApproximations, LaddersHaveTheirClosedForms) {
 // polynomial, its delay 1 s at DC), scaled in frequency so that its loss at
 // the pass edge is the ripple.
 TEST_F(DesignApproximations, BesselIsTheBesselPolynomialsResponse) {
-  if (!have({kPython, "-c", "import scipy.signal"})) {
-    GTEST_SKIP() << "scipy is not installed (Debian package python3-scipy; tools/run-tests "
-                    "installs it)";
+  if (!testing_support::pythonImports("scipy.signal")) {
+    GTEST_SKIP() << testing_support::kScipyMissing;
   }
   struct Case {
     double ripple;
@@ -235,9 +230,8 @@ TEST_F(DesignApproximations, BesselIsTheBesselPolynomialsResponse) {
 // buttord, cheb1ord and cheb2ord. Between equal terminations an even
 // Chebyshev order has no ladder: the next, odd one is taken.
 TEST_F(DesignApproximations, OrdersAreScipys) {
-  if (!have({kPython, "-c", "import scipy.signal"})) {
-    GTEST_SKIP() << "scipy is not installed (Debian package python3-scipy; tools/run-tests "
-                    "installs it)";
+  if (!testing_support::pythonImports("scipy.signal")) {
+    GTEST_SKIP() << testing_support::kScipyMissing;
   }
   struct Case {
     const char* approximation;
@@ -520,10 +514,7 @@ TEST_F(DesignApproximations, NgspiceRunsEachApproximation) {
 // renormalised to the load gives the program's transducer loss at the
 // edges (to the file's nine digits).
 TEST_F(DesignApproximations, ScikitRfReadsAMismatchedTouchstoneFile) {
-  if (!have({kPython, "-c", "import skrf"})) {
-    GTEST_SKIP() << "scikit-rf is not installed (Debian package python3-scikit-rf; "
-                    "tools/run-tests installs it)";
-  }
+  if (!testing_support::pythonImports("skrf")) GTEST_SKIP() << testing_support::kScikitRfMissing;
   const std::vector<std::string> spec = joined(lowPass("chebyshev", 0.5, 40, 20), {"--load", "200"});
   const JsonValue d = json(spec);
   const std::string file = design(

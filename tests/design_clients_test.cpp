@@ -24,6 +24,7 @@
 #include "tests/support/filter_requirements.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/ngspice.h"
+#include "tests/support/python_tools.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -39,7 +40,6 @@ using testing_support::runNgspice;
 
 constexpr double kAgreementDb = 0.01;
 constexpr double kMarginDb = 1e-3;  // the program's own margin of "met"
-constexpr char kPython[] = "/usr/bin/python3";
 
 struct ClientCase {
   Requirements asked;
@@ -80,10 +80,6 @@ class DesignClients : public testing_support::ShippedTableTest {
     return pairs;
   }
 };
-
-bool commandRuns(const std::vector<std::string>& command) {
-  return testing_support::runProgram(command, "", fs::temp_directory_path()).exitStatus == 0;
-}
 
 // Whether the design's own edges bind it: then the netlist must meet them.
 bool meetsItsEdges(const JsonValue& json) {
@@ -185,10 +181,7 @@ TEST_F(DesignClients, NgspiceRunsTheStandardValueNetlist) {
 }
 
 TEST_F(DesignClients, ScikitRfReadsTheTouchstoneFile) {
-  if (!commandRuns({kPython, "-c", "import skrf"})) {
-    GTEST_SKIP() << "scikit-rf is not importable by " << kPython
-                 << " (Debian package python3-scikit-rf; tools/run-tests installs it)";
-  }
+  if (!testing_support::pythonImports("skrf")) GTEST_SKIP() << testing_support::kScikitRfMissing;
   // Every file at once, since starting scikit-rf takes a while: for each,
   // its reference impedance and per frequency S11, S21, S12, S22.
   const char* const kReader = R"(
@@ -231,9 +224,9 @@ for path in sys.argv[1:]:
       expected.push_back(e);
     }
   }
-  std::vector<std::string> command = {kPython, "-c", kReader};
-  for (const Expected& e : expected) command.push_back(e.path);
-  const RunResult read = testing_support::runProgram(command, "", dir_, 120);
+  std::vector<std::string> paths;
+  for (const Expected& e : expected) paths.push_back(e.path);
+  const RunResult read = testing_support::runPython(kReader, paths, dir_, 120);
   ASSERT_EQ(read.exitStatus, 0) << read.err;
 
   std::istringstream lines(read.out);

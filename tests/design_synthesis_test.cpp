@@ -16,6 +16,7 @@
 #include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/ngspice.h"
+#include "tests/support/python_tools.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -24,8 +25,6 @@ namespace fs = std::filesystem;
 using testing_support::joined;
 using testing_support::JsonValue;
 using testing_support::RunResult;
-
-constexpr char kPython[] = "/usr/bin/python3";
 
 class DesignSynthesis : public testing::Test {
  protected:
@@ -151,10 +150,8 @@ TEST_F(DesignSynthesis, DesignsTheSpecificationsThatTheTableCannotMeet) {
 }
 
 TEST_F(DesignSynthesis, OrderIsTheClassicalMinimum) {
-  if (testing_support::runProgram({kPython, "-c", "import scipy.signal"}, "", dir_.path())
-          .exitStatus != 0) {
-    GTEST_SKIP() << "scipy is not installed (Debian package python3-scipy; tools/run-tests "
-                    "installs it)";
+  if (!testing_support::pythonImports("scipy.signal")) {
+    GTEST_SKIP() << testing_support::kScipyMissing;
   }
   // More specifications than above, each asked of scipy: never higher where
   // its minimum is odd, at most one higher where it is even (the equal
@@ -191,7 +188,7 @@ TEST_F(DesignSynthesis, OrderIsTheClassicalMinimum) {
               std::to_string(c.ripple) + ", " + std::to_string(c.attenuation) +
               ", analog=True)[0])\n";
   }
-  const RunResult scipy = testing_support::runProgram({kPython, "-c", script}, "", dir_.path());
+  const RunResult scipy = testing_support::runPython(script, {}, dir_.path(), 20);
   ASSERT_EQ(scipy.exitStatus, 0) << scipy.err;
   std::istringstream orders(scipy.out);
   for (const Case& c : cases) {

@@ -22,6 +22,7 @@
 #include "tests/support/design_runs.h"
 #include "tests/support/filter_requirements.h"
 #include "tests/support/json_reader.h"
+#include "tests/support/python_tools.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -29,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace filtercalc;
 
-constexpr char kPython[] = "/usr/bin/python3";
 constexpr char kRsvgConvert[] = "/usr/bin/rsvg-convert";
 constexpr int kToolTimeoutSeconds = 60;
 
@@ -243,7 +243,8 @@ ParsedPlot parseSvg(const std::string& svg) {
   testing_support::TemporaryDirectory scratch;
   const fs::path file = scratch.path() / "plot.svg";
   testing_support::writeFile(file, svg);
-  const ToolRun run = runTool({kPython, "-c", kDumpScript, file.string()});
+  const ToolRun run =
+      testing_support::runPython(kDumpScript, {file.string()}, scratch.path(), kToolTimeoutSeconds);
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitStatus, 0) << "the XML parser rejects the document:\n" << run.err;
   return run.exitStatus == 0 ? parseDump(run.out) : ParsedPlot{};
@@ -252,6 +253,10 @@ ParsedPlot parseSvg(const std::string& svg) {
 #define SKIP_WITHOUT(tool)                      \
   if (!executable(tool))                        \
   GTEST_SKIP() << tool << " is not installed, " \
+               << "so the plot cannot be checked by its readers"
+#define SKIP_WITHOUT_XML_PARSER()                                    \
+  if (!testing_support::pythonImports("xml.etree.ElementTree"))      \
+  GTEST_SKIP() << testing_support::kPython << " has no XML parser, " \
                << "so the plot cannot be checked by its readers"
 
 // ---------------------------------------------------------------------------
@@ -373,7 +378,7 @@ std::string svgOf(const ResponsePlot& plot) {
 // The tests.
 
 TEST(SvgPlot, IsAnSvg11DocumentThatTheXmlParserReads) {
-  SKIP_WITHOUT(kPython);
+  SKIP_WITHOUT_XML_PARSER();
   const std::string svg = svgOf(bandPassExample());
   EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"", 0), 0u);
   const ParsedPlot parsed = parseSvg(svg);
@@ -405,7 +410,7 @@ std::vector<std::pair<std::string, ResponsePlot>> variedPlots() {
 }
 
 TEST(SvgPlot, EveryCurvePointLiesInsideItsPlotArea) {
-  SKIP_WITHOUT(kPython);
+  SKIP_WITHOUT_XML_PARSER();
   for (const auto& [name, plot] : variedPlots()) {
     SCOPED_TRACE(name);
     ParsedPlot parsed = parseSvg(svgOf(plot));
@@ -489,7 +494,7 @@ void expectRoundTicks(const std::vector<TickLabel>& ticks, bool logarithmic, dou
 }
 
 TEST(SvgPlot, TicksFallOnRoundValuesWhereTheyBelong) {
-  SKIP_WITHOUT(kPython);
+  SKIP_WITHOUT_XML_PARSER();
   for (const auto& [name, plot] : variedPlots()) {
     SCOPED_TRACE(name);
     const ParsedPlot parsed = parseSvg(svgOf(plot));
@@ -515,7 +520,7 @@ TEST(SvgPlot, TicksFallOnRoundValuesWhereTheyBelong) {
 }
 
 TEST(SvgPlot, LegendNamesEveryCurveAndTheRequirement) {
-  SKIP_WITHOUT(kPython);
+  SKIP_WITHOUT_XML_PARSER();
   ResponsePlot plot = bandPassExample();
   plot.curves[1].label = "Values as printed <rounded> & \"quoted\"";
   plot.curves[2].label =
@@ -536,7 +541,7 @@ TEST(SvgPlot, LegendNamesEveryCurveAndTheRequirement) {
 }
 
 TEST(SvgPlot, HostileInputStillGivesAWellFormedPlotInsideItsArea) {
-  SKIP_WITHOUT(kPython);
+  SKIP_WITHOUT_XML_PARSER();
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   ResponsePlot plot = lowOrHighPassExample(ResponseKind::kLowPass, 0.1, 10, {1, 100}, {1, 11});
@@ -724,7 +729,7 @@ void expectRendered(const fs::path& svgFile) {
 }
 
 TEST(SvgPlot, TheProgramsPlotOfEachKind) {
-  SKIP_WITHOUT(kPython);
+  SKIP_WITHOUT_XML_PARSER();
   SKIP_WITHOUT(kRsvgConvert);
   const auto table = testing_support::shippedTable();
   if (!table) GTEST_SKIP() << "this build has no generated table";
@@ -822,7 +827,7 @@ TEST(SvgPlot, TheProgramsPlotOfEachKind) {
 // the JSON reports, and put the trials that miss the guarantee beyond its
 // line.
 TEST(SvgPlot, TheProgramsPlotOfATolerance) {
-  SKIP_WITHOUT(kPython);
+  SKIP_WITHOUT_XML_PARSER();
   SKIP_WITHOUT(kRsvgConvert);
   const auto table = testing_support::shippedTable();
   if (!table) GTEST_SKIP() << "this build has no generated table";
