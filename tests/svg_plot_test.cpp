@@ -728,13 +728,18 @@ void expectRendered(const fs::path& svgFile) {
   EXPECT_EQ(testing_support::readFile(pngFile).substr(0, 8), "\x89PNG\r\n\x1A\n");
 }
 
-TEST(SvgPlot, TheProgramsPlotOfEachKind) {
-  SKIP_WITHOUT_XML_PARSER();
-  SKIP_WITHOUT(kRsvgConvert);
-  const auto table = testing_support::shippedTable();
-  if (!table) GTEST_SKIP() << "this build has no generated table";
-  testing_support::TemporaryDirectory scratch;
-  testing_support::writeFile(scratch.path() / "flda.c", *table);
+// The program's plots, read by the XML parser and drawn by rsvg-convert,
+// in a working directory with the shipped table (dir_).
+class SvgPlotOfTheProgram : public testing_support::ShippedTableTest {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_XML_PARSER();
+    SKIP_WITHOUT(kRsvgConvert);
+    ShippedTableTest::SetUp();
+  }
+};
+
+TEST_F(SvgPlotOfTheProgram, TheProgramsPlotOfEachKind) {
   using testing_support::requirementsNamed;
   const struct {
     testing_support::Requirements asked;
@@ -750,9 +755,8 @@ TEST(SvgPlot, TheProgramsPlotOfEachKind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.asked.name);
-    const fs::path svgFile = scratch.path() / "plot.svg";
-    const testing_support::RunResult run =
-        runWithPlot(c.asked, c.options, svgFile, scratch.path());
+    const fs::path svgFile = dir_ / "plot.svg";
+    const testing_support::RunResult run = runWithPlot(c.asked, c.options, svgFile, dir_);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out.rfind("filtercalc-design ", 0), 0u) << "the text still goes to stdout";
     const std::string svg = testing_support::readFile(svgFile);
@@ -826,20 +830,14 @@ TEST(SvgPlot, TheProgramsPlotOfEachKind) {
 // read back through their axes, the bars hold every trial, span the losses
 // the JSON reports, and put the trials that miss the guarantee beyond its
 // line.
-TEST(SvgPlot, TheProgramsPlotOfATolerance) {
-  SKIP_WITHOUT_XML_PARSER();
-  SKIP_WITHOUT(kRsvgConvert);
-  const auto table = testing_support::shippedTable();
-  if (!table) GTEST_SKIP() << "this build has no generated table";
-  testing_support::TemporaryDirectory scratch;
-  testing_support::writeFile(scratch.path() / "flda.c", *table);
+TEST_F(SvgPlotOfTheProgram, TheProgramsPlotOfATolerance) {
   constexpr int kTrials = 300;
-  const fs::path svgFile = scratch.path() / "plot.svg";
-  const testing_support::RunResult run = runWithPlot(
-      testing_support::requirementsNamed("BPF typical"),
-      {"--tolerance", "1", "--trials", std::to_string(kTrials), "--seed", "3", "--tuned",
-       "--format", "json"},
-      svgFile, scratch.path());
+  const fs::path svgFile = dir_ / "plot.svg";
+  const testing_support::RunResult run =
+      runWithPlot(testing_support::requirementsNamed("BPF typical"),
+                  {"--tolerance", "1", "--trials", std::to_string(kTrials), "--seed", "3",
+                   "--tuned", "--format", "json"},
+                  svgFile, dir_);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const testing_support::JsonValue json = testing_support::parseJson(run.out);
   const testing_support::JsonValue& yield = json["yield"];
