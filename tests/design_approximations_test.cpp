@@ -498,11 +498,8 @@ TEST_F(DesignApproximations, NgspiceRunsEachApproximation) {
     ASSERT_EQ(edges.size(), 2u);
     // Three points, the pass edge and the stop edge at the ends (ngspice 39
     // makes one row of an ".ac lin 2").
-    const std::string netlist =
-        design(joined(spec, {"--format", "spice", "--from", "10", "--to", "20", "--points", "3"}));
-    testing_support::writeFile(dir_.path() / "ladder.cir", netlist);
-    const std::vector<testing_support::SpiceRow> rows =
-        testing_support::runNgspice(dir_.path() / "ladder.cir");
+    const std::vector<testing_support::SpiceRow> rows = testing_support::runNgspice(
+        design(joined(spec, {"--format", "spice", "--from", "10", "--to", "20", "--points", "3"})));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_NEAR(rows[0].lossDb, edges[0]["exactLossDb"].number(), 0.01);
     EXPECT_NEAR(rows[2].lossDb, edges[1]["exactLossDb"].number(), 0.01);

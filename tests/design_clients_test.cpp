@@ -116,11 +116,9 @@ TEST_F(DesignClients, NgspiceRunsTheNetlist) {
     // At the edges: a sweep from one edge to its neighbour (three points,
     // since ngspice leaves out the end of a sweep of two).
     for (const auto& [from, to] : edgePairs(json)) {
-      const fs::path netlist = dir_ / "edges.cir";
-      testing_support::writeFile(
-          netlist, runDesign(c, {"--format", "spice", "--from", megahertz((*from)["hz"].number()),
-                                 "--to", megahertz((*to)["hz"].number()), "--points", "3"}));
-      const std::vector<SpiceRow> rows = runNgspice(netlist);
+      const std::vector<SpiceRow> rows =
+          runNgspice(runDesign(c, {"--format", "spice", "--from", megahertz((*from)["hz"].number()),
+                                   "--to", megahertz((*to)["hz"].number()), "--points", "3"}));
       ASSERT_EQ(rows.size(), 3u);
       for (const auto& [row, edge] : {std::pair{rows[0], from}, std::pair{rows[2], to}}) {
         SCOPED_TRACE((*edge)["name"].text);
@@ -130,9 +128,7 @@ TEST_F(DesignClients, NgspiceRunsTheNetlist) {
     }
 
     // Over the default span, which shows both bands.
-    const fs::path netlist = dir_ / "span.cir";
-    testing_support::writeFile(netlist, runDesign(c, {"--format", "spice"}));
-    const std::vector<SpiceRow> rows = runNgspice(netlist);
+    const std::vector<SpiceRow> rows = runNgspice(runDesign(c, {"--format", "spice"}));
     EXPECT_EQ(rows.size(), 401u);
     if (!meetsItsEdges(json)) continue;
     int passPoints = 0, stopPoints = 0;
@@ -160,13 +156,11 @@ TEST_F(DesignClients, NgspiceRunsTheStandardValueNetlist) {
   const ClientCase c{testing_support::requirementsNamed("BRF typical"), {"--series", "E24"}};
   const JsonValue json = testing_support::parseJson(runDesign(c, {"--format", "json"}));
   for (const auto& [from, to] : edgePairs(json)) {
-    const fs::path netlist = dir_ / "standard.cir";
     const std::string text =
         runDesign(c, {"--format", "spice", "--from", megahertz((*from)["hz"].number()), "--to",
                       megahertz((*to)["hz"].number()), "--points", "3"});
     EXPECT_NE(text.find("E24 standard values"), std::string::npos) << text;
-    testing_support::writeFile(netlist, text);
-    const std::vector<SpiceRow> rows = runNgspice(netlist);
+    const std::vector<SpiceRow> rows = runNgspice(text);
     ASSERT_EQ(rows.size(), 3u);
     for (const auto& [row, edge] : {std::pair{rows[0], from}, std::pair{rows[2], to}}) {
       SCOPED_TRACE((*edge)["name"].text);

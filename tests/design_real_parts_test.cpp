@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,7 +25,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using testing_support::joined;
 using testing_support::JsonValue;
 using testing_support::megahertz;
@@ -64,7 +62,6 @@ TEST_F(DesignRealParts, NgspiceFindsTheLossesOfTheLossyNetlist) {
     const bool standard = json.has("series");
     const auto& edges = json["check"]["edges"].elements;
     for (size_t i = 0; i + 1 < edges.size(); i += 2) {
-      const fs::path netlist = dir_ / "lossy.cir";
       const std::string text = runDesign(
           joined(arguments, {"--format", "spice", "--from", megahertz(edges[i]["hz"].number()),
                              "--to", megahertz(edges[i + 1]["hz"].number()), "--points", "3"}));
@@ -83,8 +80,7 @@ TEST_F(DesignRealParts, NgspiceFindsTheLossesOfTheLossyNetlist) {
       }
       EXPECT_GT(resistors, 0);
       EXPECT_LE(resistors, parts);
-      testing_support::writeFile(netlist, text);
-      const std::vector<SpiceRow> rows = runNgspice(netlist);
+      const std::vector<SpiceRow> rows = runNgspice(text);
       ASSERT_EQ(rows.size(), 3u);
       const char* column = standard ? "standardLossDb" : "exactLossDb";
       EXPECT_NEAR(rows[0].lossDb, edges[i][column].number(), 0.01) << edges[i]["name"].text;

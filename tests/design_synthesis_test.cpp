@@ -317,9 +317,7 @@ TEST_F(DesignSynthesis, NgspiceRunsAnOrder15Netlist) {
       spec,
       {"--format", "spice", "--from", testing_support::megahertz(edges.front()["hz"].number()),
        "--to", testing_support::megahertz(edges.back()["hz"].number()), "--points", "5"}));
-  testing_support::writeFile(dir_.path() / "order15.cir", netlist);
-  const std::vector<testing_support::SpiceRow> rows =
-      testing_support::runNgspice(dir_.path() / "order15.cir");
+  const std::vector<testing_support::SpiceRow> rows = testing_support::runNgspice(netlist);
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_NEAR(rows.front().lossDb, edges.front()["exactLossDb"].number(), 0.01);
   EXPECT_NEAR(rows.back().lossDb, edges.back()["exactLossDb"].number(), 0.01);
