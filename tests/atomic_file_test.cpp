@@ -21,11 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using filtercalc::writeFileAtomically;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::readFile;
 
 void writePlainly(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

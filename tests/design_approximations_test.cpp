@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <regex>
@@ -16,35 +15,24 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/design_runs.h"
 #include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/ngspice.h"
+#include "tests/support/python_tools.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
+using testing_support::exactText;
+using testing_support::joined;
 using testing_support::JsonValue;
 using testing_support::RunResult;
-
-constexpr char kPython[] = "/usr/bin/python3";
-
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::string full(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
 
 class DesignApproximations : public testing::Test {
  protected:
   RunResult run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {testing_support::filtercalcDesignBinary()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return testing_support::runProgram(argv, "", dir_.path(), 60);
+    return testing_support::runDesign(arguments, dir_.path(), 60);
   }
   std::string design(const std::vector<std::string>& arguments) {
     const RunResult result = run(arguments);
@@ -58,11 +46,8 @@ class DesignApproximations : public testing::Test {
     if (result.exitStatus != 0) return JsonValue{};
     return testing_support::parseJson(result.out);
   }
-  bool have(const std::vector<std::string>& probe) {
-    return testing_support::runProgram(probe, "", dir_.path()).exitStatus == 0;
-  }
   RunResult python(const std::string& script) {
-    return testing_support::runProgram({kPython, "-c", script}, "", dir_.path(), 60);
+    return testing_support::runPython(script, {}, dir_.path(), 60);
   }
   testing_support::TemporaryDirectory dir_;
 };
@@ -71,9 +56,9 @@ class DesignApproximations : public testing::Test {
 constexpr double kPassHertz = 10e6;
 std::vector<std::string> lowPass(const std::string& approximation, double ripple,
                                  double attenuation, double stopMhz) {
-  return {"lpf",     "--synthesise",      "--approximation", approximation, "--impedance",
-          "50",      "--ripple",          full(ripple),      "--attenuation", full(attenuation),
-          "--pass",  "10",                "--stop",          full(stopMhz)};
+  return {"lpf",    "--synthesise", "--approximation", approximation,     "--impedance",
+          "50",     "--ripple",     exactText(ripple), "--attenuation",   exactText(attenuation),
+          "--pass", "10",           "--stop",          exactText(stopMhz)};
 }
 
 double chebyshevT(int n, long double x) {
@@ -150,11 +135,11 @@ TEST_F(DesignApproximations, LaddersHaveTheirClosedForms) {
       {"legendre", 3.0, 30, 20, 5, 2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.approximation) + " ripple " + full(c.ripple) + " order " +
-                 std::to_string(c.order) + " load ratio " + full(c.loadRatio));
+    SCOPED_TRACE(std::string(c.approximation) + " ripple " + exactText(c.ripple) + " order " +
+                 std::to_string(c.order) + " load ratio " + exactText(c.loadRatio));
     std::vector<std::string> arguments = lowPass(c.approximation, c.ripple, c.attenuation, c.stopMhz);
     if (c.order) arguments = joined(arguments, {"--order", std::to_string(c.order)});
-    if (c.loadRatio != 1) arguments = joined(arguments, {"--load", full(50 * c.loadRatio)});
+    if (c.loadRatio != 1) arguments = joined(arguments, {"--load", exactText(50 * c.loadRatio)});
     const JsonValue d = json(arguments);
     const int n = static_cast<int>(d["order"].number());
     if (c.order) {
@@ -196,9 +181,8 @@ TEST_F(DesignApproximations, LaddersHaveTheirClosedForms) {
 // polynomial, its delay 1 s at DC), scaled in frequency so that its loss at
 // the pass edge is the ripple.
 TEST_F(DesignApproximations, BesselIsTheBesselPolynomialsResponse) {
-  if (!have({kPython, "-c", "import scipy.signal"})) {
-    GTEST_SKIP() << "scipy is not installed (Debian package python3-scipy; tools/run-tests "
-                    "installs it)";
+  if (!testing_support::pythonImports("scipy.signal")) {
+    GTEST_SKIP() << testing_support::kScipyMissing;
   }
   struct Case {
     double ripple;
@@ -214,7 +198,7 @@ TEST_F(DesignApproximations, BesselIsTheBesselPolynomialsResponse) {
     script += "z, p, k = signal.besselap(" + std::to_string(c.order) +
               ", norm='delay')\n"
               "edge = optimize.brentq(lambda w: loss(z, p, k, [w])[0] - " +
-              full(c.ripple) +
+              exactText(c.ripple) +
               ", 1e-6, 100, xtol=1e-15)\n"
               "print(' '.join(repr(v) for v in loss(z, p, k, x * edge)))\n";
   }
@@ -222,7 +206,7 @@ TEST_F(DesignApproximations, BesselIsTheBesselPolynomialsResponse) {
   ASSERT_EQ(scipy.exitStatus, 0) << scipy.err;
   std::istringstream lines(scipy.out);
   for (const Case& c : cases) {
-    SCOPED_TRACE("Bessel order " + std::to_string(c.order) + " ripple " + full(c.ripple));
+    SCOPED_TRACE("Bessel order " + std::to_string(c.order) + " ripple " + exactText(c.ripple));
     std::string line;
     ASSERT_TRUE(std::getline(lines, line));
     std::istringstream values(line);
@@ -246,9 +230,8 @@ TEST_F(DesignApproximations, BesselIsTheBesselPolynomialsResponse) {
 // buttord, cheb1ord and cheb2ord. Between equal terminations an even
 // Chebyshev order has no ladder: the next, odd one is taken.
 TEST_F(DesignApproximations, OrdersAreScipys) {
-  if (!have({kPython, "-c", "import scipy.signal"})) {
-    GTEST_SKIP() << "scipy is not installed (Debian package python3-scipy; tools/run-tests "
-                    "installs it)";
+  if (!testing_support::pythonImports("scipy.signal")) {
+    GTEST_SKIP() << testing_support::kScipyMissing;
   }
   struct Case {
     const char* approximation;
@@ -267,15 +250,15 @@ TEST_F(DesignApproximations, OrdersAreScipys) {
   std::string script = "import math\nfrom scipy import signal\n";
   for (const Case& c : cases) {
     script += std::string("print(signal.") + c.scipy + "(2*math.pi*10e6, 2*math.pi*" +
-              full(c.stopMhz * 1e6) + ", " + full(c.ripple) + ", " + full(c.attenuation) +
-              ", analog=True)[0])\n";
+              exactText(c.stopMhz * 1e6) + ", " + exactText(c.ripple) + ", " +
+              exactText(c.attenuation) + ", analog=True)[0])\n";
   }
   const RunResult scipy = python(script);
   ASSERT_EQ(scipy.exitStatus, 0) << scipy.err;
   std::istringstream orders(scipy.out);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.approximation) + " " + full(c.ripple) + " dB, " +
-                 full(c.attenuation) + " dB at " + full(c.stopMhz) + " MHz");
+    SCOPED_TRACE(std::string(c.approximation) + " " + exactText(c.ripple) + " dB, " +
+                 exactText(c.attenuation) + " dB at " + exactText(c.stopMhz) + " MHz");
     int theirs = 0;
     ASSERT_TRUE(orders >> theirs);
     const std::vector<std::string> spec = lowPass(c.approximation, c.ripple, c.attenuation, c.stopMhz);
@@ -515,11 +498,8 @@ TEST_F(DesignApproximations, NgspiceRunsEachApproximation) {
     ASSERT_EQ(edges.size(), 2u);
     // Three points, the pass edge and the stop edge at the ends (ngspice 39
     // makes one row of an ".ac lin 2").
-    const std::string netlist =
-        design(joined(spec, {"--format", "spice", "--from", "10", "--to", "20", "--points", "3"}));
-    testing_support::writeFile(dir_.path() / "ladder.cir", netlist);
-    const std::vector<testing_support::SpiceRow> rows =
-        testing_support::runNgspice(dir_.path() / "ladder.cir");
+    const std::vector<testing_support::SpiceRow> rows = testing_support::runNgspice(
+        design(joined(spec, {"--format", "spice", "--from", "10", "--to", "20", "--points", "3"})));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_NEAR(rows[0].lossDb, edges[0]["exactLossDb"].number(), 0.01);
     EXPECT_NEAR(rows[2].lossDb, edges[1]["exactLossDb"].number(), 0.01);
@@ -531,10 +511,7 @@ TEST_F(DesignApproximations, NgspiceRunsEachApproximation) {
 // renormalised to the load gives the program's transducer loss at the
 // edges (to the file's nine digits).
 TEST_F(DesignApproximations, ScikitRfReadsAMismatchedTouchstoneFile) {
-  if (!have({kPython, "-c", "import skrf"})) {
-    GTEST_SKIP() << "scikit-rf is not installed (Debian package python3-scikit-rf; "
-                    "tools/run-tests installs it)";
-  }
+  if (!testing_support::pythonImports("skrf")) GTEST_SKIP() << testing_support::kScikitRfMissing;
   const std::vector<std::string> spec = joined(lowPass("chebyshev", 0.5, 40, 20), {"--load", "200"});
   const JsonValue d = json(spec);
   const std::string file = design(

@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <complex>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -21,15 +20,19 @@
 
 #include "circuit/circuit_response.h"
 #include "circuit/ladder_circuit.h"
+#include "tests/support/design_runs.h"
 #include "tests/support/filter_requirements.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/ngspice.h"
+#include "tests/support/python_tools.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::joined;
 using testing_support::JsonValue;
+using testing_support::megahertz;
 using testing_support::Requirements;
 using testing_support::RunResult;
 using testing_support::SpiceRow;
@@ -37,7 +40,6 @@ using testing_support::runNgspice;
 
 constexpr double kAgreementDb = 0.01;
 constexpr double kMarginDb = 1e-3;  // the program's own margin of "met"
-constexpr char kPython[] = "/usr/bin/python3";
 
 struct ClientCase {
   Requirements asked;
@@ -58,21 +60,12 @@ std::vector<ClientCase> clientCases() {
   };
 }
 
-std::string megahertz(double hertz) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", hertz / 1e6);
-  return text;
-}
-
 class DesignClients : public testing_support::ShippedTableTest {
  protected:
   // Runs filtercalc-design for the case with more options; its output.
   std::string runDesign(const ClientCase& c, const std::vector<std::string>& more) {
-    std::vector<std::string> arguments = testing_support::designArguments(c.asked);
-    arguments.insert(arguments.begin(), testing_support::filtercalcDesignBinary());
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    const RunResult result = testing_support::runProgram(arguments, "", dir_);
+    const RunResult result = testing_support::runDesign(
+        joined(joined(testing_support::designArguments(c.asked), c.options), more), dir_);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     return result.out;
   }
@@ -87,10 +80,6 @@ class DesignClients : public testing_support::ShippedTableTest {
     return pairs;
   }
 };
-
-bool commandRuns(const std::vector<std::string>& command) {
-  return testing_support::runProgram(command, "", fs::temp_directory_path()).exitStatus == 0;
-}
 
 // Whether the design's own edges bind it: then the netlist must meet them.
 bool meetsItsEdges(const JsonValue& json) {
@@ -127,11 +116,9 @@ TEST_F(DesignClients, NgspiceRunsTheNetlist) {
     // At the edges: a sweep from one edge to its neighbour (three points,
     // since ngspice leaves out the end of a sweep of two).
     for (const auto& [from, to] : edgePairs(json)) {
-      const fs::path netlist = dir_ / "edges.cir";
-      testing_support::writeFile(
-          netlist, runDesign(c, {"--format", "spice", "--from", megahertz((*from)["hz"].number()),
-                                 "--to", megahertz((*to)["hz"].number()), "--points", "3"}));
-      const std::vector<SpiceRow> rows = runNgspice(netlist);
+      const std::vector<SpiceRow> rows =
+          runNgspice(runDesign(c, {"--format", "spice", "--from", megahertz((*from)["hz"].number()),
+                                   "--to", megahertz((*to)["hz"].number()), "--points", "3"}));
       ASSERT_EQ(rows.size(), 3u);
       for (const auto& [row, edge] : {std::pair{rows[0], from}, std::pair{rows[2], to}}) {
         SCOPED_TRACE((*edge)["name"].text);
@@ -141,9 +128,7 @@ TEST_F(DesignClients, NgspiceRunsTheNetlist) {
     }
 
     // Over the default span, which shows both bands.
-    const fs::path netlist = dir_ / "span.cir";
-    testing_support::writeFile(netlist, runDesign(c, {"--format", "spice"}));
-    const std::vector<SpiceRow> rows = runNgspice(netlist);
+    const std::vector<SpiceRow> rows = runNgspice(runDesign(c, {"--format", "spice"}));
     EXPECT_EQ(rows.size(), 401u);
     if (!meetsItsEdges(json)) continue;
     int passPoints = 0, stopPoints = 0;
@@ -171,13 +156,11 @@ TEST_F(DesignClients, NgspiceRunsTheStandardValueNetlist) {
   const ClientCase c{testing_support::requirementsNamed("BRF typical"), {"--series", "E24"}};
   const JsonValue json = testing_support::parseJson(runDesign(c, {"--format", "json"}));
   for (const auto& [from, to] : edgePairs(json)) {
-    const fs::path netlist = dir_ / "standard.cir";
     const std::string text =
         runDesign(c, {"--format", "spice", "--from", megahertz((*from)["hz"].number()), "--to",
                       megahertz((*to)["hz"].number()), "--points", "3"});
     EXPECT_NE(text.find("E24 standard values"), std::string::npos) << text;
-    testing_support::writeFile(netlist, text);
-    const std::vector<SpiceRow> rows = runNgspice(netlist);
+    const std::vector<SpiceRow> rows = runNgspice(text);
     ASSERT_EQ(rows.size(), 3u);
     for (const auto& [row, edge] : {std::pair{rows[0], from}, std::pair{rows[2], to}}) {
       SCOPED_TRACE((*edge)["name"].text);
@@ -192,10 +175,7 @@ TEST_F(DesignClients, NgspiceRunsTheStandardValueNetlist) {
 }
 
 TEST_F(DesignClients, ScikitRfReadsTheTouchstoneFile) {
-  if (!commandRuns({kPython, "-c", "import skrf"})) {
-    GTEST_SKIP() << "scikit-rf is not importable by " << kPython
-                 << " (Debian package python3-scikit-rf; tools/run-tests installs it)";
-  }
+  if (!testing_support::pythonImports("skrf")) GTEST_SKIP() << testing_support::kScikitRfMissing;
   // Every file at once, since starting scikit-rf takes a while: for each,
   // its reference impedance and per frequency S11, S21, S12, S22.
   const char* const kReader = R"(
@@ -238,9 +218,9 @@ for path in sys.argv[1:]:
       expected.push_back(e);
     }
   }
-  std::vector<std::string> command = {kPython, "-c", kReader};
-  for (const Expected& e : expected) command.push_back(e.path);
-  const RunResult read = testing_support::runProgram(command, "", dir_, 120);
+  std::vector<std::string> paths;
+  for (const Expected& e : expected) paths.push_back(e.path);
+  const RunResult read = testing_support::runPython(kReader, paths, dir_, 120);
   ASSERT_EQ(read.exitStatus, 0) << read.err;
 
   std::istringstream lines(read.out);

@@ -13,13 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/design_runs.h"
 #include "tests/support/expected_text.h"
+#include "tests/support/filter_requirements.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sheet_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::joined;
 using testing_support::RunResult;
 
 // A working directory with the shipped table as flda.c, removed afterwards.
@@ -52,22 +55,15 @@ class DesignCommandLine : public testing_support::ShippedTableTest {
   std::string tablePath_;
 };
 
-const std::vector<std::string> kLowPass = {"lpf", "--impedance",   "50", "--ripple",
-                                           "0.1", "--attenuation", "40", "--pass",
-                                           "10",  "--stop",        "12"};
+// The typical LPF: 0.1 dB up to 10 MHz, 40 dB from 12 MHz on.
+const std::vector<std::string> kLowPass =
+    testing_support::designArguments(testing_support::requirementsNamed("LPF typical"));
 
-std::vector<std::string> with(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-  arguments.insert(arguments.end(), more.begin(), more.end());
-  return arguments;
-}
-
-// A synthesised low-pass design: 0.1 dB up to 10 MHz, 40 dB from 12 MHz
-// on, the options given replacing those of the same name.
+// The typical LPF synthesised, the options given replacing those of the
+// same name.
 std::vector<std::string> synthesised(const std::vector<std::string>& changed) {
-  std::vector<std::string> arguments = {"lpf",      "--synthesise", "--impedance", "50",
-                                        "--ripple", "0.1",          "--attenuation", "40",
-                                        "--pass",   "10",           "--stop",      "12"};
+  std::vector<std::string> arguments = kLowPass;
+  arguments.insert(arguments.begin() + 1, "--synthesise");
   for (size_t i = 0; i + 1 < changed.size(); i += 2) {
     const auto it = std::find(arguments.begin(), arguments.end(), changed[i]);
     if (it != arguments.end()) {
@@ -93,12 +89,13 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
   } cases[] = {
       {"no arguments", {}, "no filter kind: give lpf, hpf, bpf or brf (see --help)"},
       {"unknown kind", {"xpf", "--impedance", "50"}, "kind 'xpf': must be lpf, hpf, bpf or brf"},
-      {"second kind", with(kLowPass, {"hpf"}), "unexpected argument 'hpf' (see --help)"},
-      {"unknown option", with(kLowPass, {"--impedence", "50"}),
+      {"second kind", joined(kLowPass, {"hpf"}), "unexpected argument 'hpf' (see --help)"},
+      {"unknown option", joined(kLowPass, {"--impedence", "50"}),
        "unknown option --impedence (see --help)"},
-      {"option without its value", with(kLowPass, {"--format"}), "--format: needs a value"},
-      {"option given twice", with(kLowPass, {"--ripple", "0.5"}), "--ripple: given more than once"},
-      {"flag with a value", with(kLowPass, {"--meet-edges=yes"}), "--meet-edges: takes no value"},
+      {"option without its value", joined(kLowPass, {"--format"}), "--format: needs a value"},
+      {"option given twice", joined(kLowPass, {"--ripple", "0.5"}),
+       "--ripple: given more than once"},
+      {"flag with a value", joined(kLowPass, {"--meet-edges=yes"}), "--meet-edges: takes no value"},
       {"required option missing",
        {"lpf", "--impedance", "50", "--ripple", "0.1", "--pass", "10", "--stop", "12"},
        "--attenuation is required (see --help)"},
@@ -151,86 +148,87 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
        "--stop 40: the edges demand k = 0.25, below the table's lower limit 0.475 (bring the "
        "stop band closer to the pass band)"},
       {"k below the lower limit through the band transformation",
-       with(band("bpf", "9.65,10.35", "8,12"), {"--meet-edges"}),
+       joined(band("bpf", "9.65,10.35", "8,12"), {"--meet-edges"}),
        "--stop 8,12: the edges demand k = 0.1904 (through the band transformation), below "
        "the table's lower limit 0.475 (bring the stop band closer to the pass band)"},
-      {"unknown format", with(kLowPass, {"--format", "xml"}),
+      {"unknown format", joined(kLowPass, {"--format", "xml"}),
        "--format xml: must be text, csv, json, spice or touchstone"},
-      {"too few points", with(kLowPass, {"--format", "spice", "--points", "1"}),
+      {"too few points", joined(kLowPass, {"--format", "spice", "--points", "1"}),
        "--points 1: must be a whole number from 2 to 1000000"},
-      {"sweep downwards", with(kLowPass, {"--format", "touchstone", "--from", "12", "--to", "10"}),
+      {"sweep downwards",
+       joined(kLowPass, {"--format", "touchstone", "--from", "12", "--to", "10"}),
        "--from 12: must lie below --to 10"},
-      {"sweep start above the default end", with(kLowPass, {"--format", "spice", "--from", "30"}),
+      {"sweep start above the default end", joined(kLowPass, {"--format", "spice", "--from", "30"}),
        "--from: the sweep must run upwards, from 30 to 24 MHz"},
-      {"sweep for a format without one", with(kLowPass, {"--from", "5"}),
+      {"sweep for a format without one", joined(kLowPass, {"--from", "5"}),
        "--from, --to and --points: only for --format spice or touchstone"},
       // Standard parts, their tolerance and the plot; each of these would
       // also write a plot, and none may.
-      {"unknown series", with(kLowPass, {"--plot", "plot.svg", "--series", "E25"}),
+      {"unknown series", joined(kLowPass, {"--plot", "plot.svg", "--series", "E25"}),
        "--series E25: must be E6, E12, E24, E48, E96 or E192"},
-      {"series without its letter", with(kLowPass, {"--series", "24"}),
+      {"series without its letter", joined(kLowPass, {"--series", "24"}),
        "--series 24: must be E6, E12, E24, E48, E96 or E192"},
-      {"negative tolerance", with(kLowPass, {"--plot", "plot.svg", "--tolerance", "-1"}),
+      {"negative tolerance", joined(kLowPass, {"--plot", "plot.svg", "--tolerance", "-1"}),
        "--tolerance -1: must be a number of percent from 0 to 50"},
-      {"absurd tolerance", with(kLowPass, {"--tolerance", "50.01"}),
+      {"absurd tolerance", joined(kLowPass, {"--tolerance", "50.01"}),
        "--tolerance 50.01: must be a number of percent from 0 to 50"},
-      {"tolerance with a percent sign", with(kLowPass, {"--tolerance", "5%"}),
+      {"tolerance with a percent sign", joined(kLowPass, {"--tolerance", "5%"}),
        "--tolerance 5%: must be a number of percent from 0 to 50"},
-      {"tolerance not a number", with(kLowPass, {"--tolerance", "nan"}),
+      {"tolerance not a number", joined(kLowPass, {"--tolerance", "nan"}),
        "--tolerance nan: must be a number of percent from 0 to 50"},
-      {"zero trials", with(kLowPass, {"--plot", "plot.svg", "--tolerance", "1", "--trials", "0"}),
+      {"zero trials", joined(kLowPass, {"--plot", "plot.svg", "--tolerance", "1", "--trials", "0"}),
        "--trials 0: must be a whole number from 1 to 1000000"},
-      {"absurd trials", with(kLowPass, {"--tolerance", "1", "--trials", "1000001"}),
+      {"absurd trials", joined(kLowPass, {"--tolerance", "1", "--trials", "1000001"}),
        "--trials 1000001: must be a whole number from 1 to 1000000"},
-      {"negative seed", with(kLowPass, {"--tolerance", "1", "--seed", "-1"}),
+      {"negative seed", joined(kLowPass, {"--tolerance", "1", "--seed", "-1"}),
        "--seed -1: must be a whole number from 0 to 18446744073709551615"},
       {"seed beyond 64 bits",
-       with(kLowPass, {"--tolerance", "1", "--seed", "18446744073709551616"}),
+       joined(kLowPass, {"--tolerance", "1", "--seed", "18446744073709551616"}),
        "--seed 18446744073709551616: must be a whole number from 0 to 18446744073709551615"},
-      {"seed in hexadecimal", with(kLowPass, {"--tolerance", "1", "--seed", "0x10"}),
+      {"seed in hexadecimal", joined(kLowPass, {"--tolerance", "1", "--seed", "0x10"}),
        "--seed 0x10: must be a whole number from 0 to 18446744073709551615"},
-      {"seed with a sign", with(kLowPass, {"--tolerance", "1", "--seed", "+7"}),
+      {"seed with a sign", joined(kLowPass, {"--tolerance", "1", "--seed", "+7"}),
        "--seed +7: must be a whole number from 0 to 18446744073709551615"},
-      {"trials without a tolerance", with(kLowPass, {"--plot", "plot.svg", "--trials", "10"}),
+      {"trials without a tolerance", joined(kLowPass, {"--plot", "plot.svg", "--trials", "10"}),
        "--trials: only with --tolerance"},
-      {"seed without a tolerance", with(kLowPass, {"--seed", "1"}),
+      {"seed without a tolerance", joined(kLowPass, {"--seed", "1"}),
        "--seed: only with --tolerance"},
-      {"tolerance for a netlist", with(kLowPass, {"--format", "spice", "--tolerance", "1"}),
+      {"tolerance for a netlist", joined(kLowPass, {"--format", "spice", "--tolerance", "1"}),
        "--tolerance: only for --format text, csv or json"},
-      {"no jobs", with(kLowPass, {"--plot", "plot.svg", "--tolerance", "1", "--jobs", "0"}),
+      {"no jobs", joined(kLowPass, {"--plot", "plot.svg", "--tolerance", "1", "--jobs", "0"}),
        "--jobs 0: must be a whole number from 1 to 1024"},
-      {"jobs not a number", with(kLowPass, {"--tolerance", "1", "--jobs", "all"}),
+      {"jobs not a number", joined(kLowPass, {"--tolerance", "1", "--jobs", "all"}),
        "--jobs all: must be a whole number from 1 to 1024"},
-      {"absurd jobs", with(kLowPass, {"--tolerance", "1", "--jobs=1025"}),
+      {"absurd jobs", joined(kLowPass, {"--tolerance", "1", "--jobs=1025"}),
        "--jobs 1025: must be a whole number from 1 to 1024"},
-      {"unknown distribution", with(kLowPass, {"--tolerance", "1", "--distribution", "gauss"}),
+      {"unknown distribution", joined(kLowPass, {"--tolerance", "1", "--distribution", "gauss"}),
        "--distribution gauss: must be uniform or normal"},
-      {"tuned without a tolerance", with(kLowPass, {"--plot", "plot.svg", "--tuned"}),
+      {"tuned without a tolerance", joined(kLowPass, {"--plot", "plot.svg", "--tuned"}),
        "--tuned: only with --tolerance"},
-      {"distribution without a tolerance", with(kLowPass, {"--distribution", "normal"}),
+      {"distribution without a tolerance", joined(kLowPass, {"--distribution", "normal"}),
        "--distribution: only with --tolerance"},
-      {"jobs without a tolerance", with(kLowPass, {"--jobs", "4"}),
+      {"jobs without a tolerance", joined(kLowPass, {"--jobs", "4"}),
        "--jobs: only with --tolerance"},
-      {"tuned with a value", with(kLowPass, {"--tolerance", "1", "--tuned=yes"}),
+      {"tuned with a value", joined(kLowPass, {"--tolerance", "1", "--tuned=yes"}),
        "--tuned: takes no value"},
-      {"plot without a name", with(kLowPass, {"--plot="}), "--plot: needs a file name"},
-      {"plot to standard output", with(kLowPass, {"--plot", "-"}),
+      {"plot without a name", joined(kLowPass, {"--plot="}), "--plot: needs a file name"},
+      {"plot to standard output", joined(kLowPass, {"--plot", "-"}),
        "--plot -: must name a file (the plot does not go to standard output)"},
-      {"plot over the output", with(kLowPass, {"--plot", "out.txt", "--output", "out.txt"}),
+      {"plot over the output", joined(kLowPass, {"--plot", "out.txt", "--output", "out.txt"}),
        "--plot out.txt: the same file as --output"},
-      {"zero Q", with(kLowPass, {"--q-inductor", "0"}),
+      {"zero Q", joined(kLowPass, {"--q-inductor", "0"}),
        "--q-inductor 0: must be a quality factor, a positive finite number"},
-      {"negative Q", with(kLowPass, {"--q-capacitor", "-200"}),
+      {"negative Q", joined(kLowPass, {"--q-capacitor", "-200"}),
        "--q-capacitor -200: must be a quality factor, a positive finite number"},
-      {"Q not a number", with(kLowPass, {"--q-inductor", "inf"}),
+      {"Q not a number", joined(kLowPass, {"--q-inductor", "inf"}),
        "--q-inductor inf: must be a quality factor, a positive finite number"},
-      {"Q frequency of zero", with(kLowPass, {"--q-inductor", "100", "--q-at", "0"}),
+      {"Q frequency of zero", joined(kLowPass, {"--q-inductor", "100", "--q-at", "0"}),
        "--q-at 0: must be a positive finite number of MHz"},
-      {"Q frequency without a Q", with(kLowPass, {"--q-at", "10"}),
+      {"Q frequency without a Q", joined(kLowPass, {"--q-at", "10"}),
        "--q-at: only with --q-inductor or --q-capacitor"},
-      {"loss bound without a Q", with(kLowPass, {"--max-loss", "1"}),
+      {"loss bound without a Q", joined(kLowPass, {"--max-loss", "1"}),
        "--max-loss: only with --q-inductor or --q-capacitor"},
-      {"loss bound of zero", with(kLowPass, {"--q-inductor", "100", "--max-loss", "0"}),
+      {"loss bound of zero", joined(kLowPass, {"--q-inductor", "100", "--max-loss", "0"}),
        "--max-loss 0: must be a positive finite number of dB"},
       {"synthesised ripple of zero", synthesised({"--ripple", "0"}),
        "--ripple 0: must be a number of dB from 0.001 to 3"},
@@ -251,7 +249,7 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
        "--order 26: must be a whole number from 2 to 25"},
       {"order not a number", synthesised({"--order", "seven"}),
        "--order seven: must be a whole number from 2 to 25"},
-      {"order without --synthesise", with(kLowPass, {"--order", "7"}),
+      {"order without --synthesise", joined(kLowPass, {"--order", "7"}),
        "--order: only with --synthesise"},
       {"yield without a tolerance", synthesised({"--yield", "90"}),
        "--yield: needs --tolerance, the parts' tolerance"},
@@ -261,19 +259,20 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
        "--yield 100.5: must be a yield in percent, above 0 and at most 100"},
       {"yield from the table", synthesised({"--yield", "90", "--tolerance", "1", "--table", "t"}),
        "--table: not with --yield, which designs without the table"},
-      {"yield at a forced order", synthesised({"--yield", "90", "--tolerance", "1", "--order", "7"}),
+      {"yield at a forced order",
+       synthesised({"--yield", "90", "--tolerance", "1", "--order", "7"}),
        "--order: not with --yield, which searches for the order"},
       {"yield meeting edges",
-       with(synthesised({"--yield", "90", "--tolerance", "1"}), {"--meet-edges"}),
+       joined(synthesised({"--yield", "90", "--tolerance", "1"}), {"--meet-edges"}),
        "--meet-edges: not with --yield, whose designs meet every edge"},
-      {"the dual ladder of the sheet", with(kLowPass, {"--dual"}),
+      {"the dual ladder of the sheet", joined(kLowPass, {"--dual"}),
        "--dual: only with --synthesise (the sheet draws one ladder)"},
-      {"an approximation of the table", with(kLowPass, {"--approximation", "chebyshev"}),
+      {"an approximation of the table", joined(kLowPass, {"--approximation", "chebyshev"}),
        "--approximation: only with --synthesise (the table holds elliptic designs)"},
       {"unknown approximation", synthesised({"--approximation", "gaussian"}),
        "--approximation gaussian: must be elliptic, chebyshev, inverse-chebyshev, butterworth, "
        "bessel or legendre"},
-      {"a load of the table", with(kLowPass, {"--load", "100"}),
+      {"a load of the table", joined(kLowPass, {"--load", "100"}),
        "--load: only with --synthesise (the table's designs end in the source's resistance)"},
       {"a load of 0", synthesised({"--load", "0"}), "--load 0: must be a number of ohms above 0"},
       {"a load far from the source", synthesised({"--load", "60000"}),
@@ -289,7 +288,7 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
     const bool synthesise =
         std::find(c.arguments.begin(), c.arguments.end(), "--synthesise") != c.arguments.end();
     const RunResult result =
-        run(synthesise ? c.arguments : with({"--table", tablePath_}, c.arguments));
+        run(synthesise ? c.arguments : joined({"--table", tablePath_}, c.arguments));
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.err, kPrefix + c.error + "\n");
     EXPECT_EQ(result.out, "");
@@ -305,11 +304,11 @@ TEST_F(DesignCommandLine, ReportsFailuresOfTheWork) {
     std::vector<std::string> arguments;
     const char* error;
   } cases[] = {
-      {"no table at --table", with(kLowPass, {"--table", "{dir}/none"}),
+      {"no table at --table", joined(kLowPass, {"--table", "{dir}/none"}),
        "--table {dir}/none: cannot open the table"},
-      {"a directory as the table", with(kLowPass, {"--table", "{dir}"}),
+      {"a directory as the table", joined(kLowPass, {"--table", "{dir}"}),
        "--table {dir}: cannot open the table"},
-      {"damaged table", with(kLowPass, {"--table", "{dir}/damaged"}),
+      {"damaged table", joined(kLowPass, {"--table", "{dir}/damaged"}),
        "the table {dir}/damaged is damaged: it holds text that is not a number, or a record cut "
        "short"},
       {"no design fits",
@@ -318,18 +317,18 @@ TEST_F(DesignCommandLine, ReportsFailuresOfTheWork) {
        "no design in {dir}/flda.c fits: ripple 0.10 dB, at least 200 dB, k of at least 0.8083 "
        "(the required 0.8333 less the 0.025 tolerance)"},
       {"output into a missing directory",
-       with(kLowPass, {"--table", "{dir}/flda.c", "--output", "{dir}/missing/design.txt"}),
+       joined(kLowPass, {"--table", "{dir}/flda.c", "--output", "{dir}/missing/design.txt"}),
        "--output {dir}/missing/design.txt: No such file or directory"},
       {"output over a directory",
-       with(kLowPass, {"--table", "{dir}/flda.c", "--output", "{dir}/existing directory"}),
+       joined(kLowPass, {"--table", "{dir}/flda.c", "--output", "{dir}/existing directory"}),
        "--output {dir}/existing directory: Is a directory"},
       // The plot is written first: when it fails, the output is not written.
       {"plot into a missing directory",
-       with(kLowPass, {"--table", "{dir}/flda.c", "--plot", "{dir}/missing/plot.svg", "--output",
-                       "{dir}/design.txt"}),
+       joined(kLowPass, {"--table", "{dir}/flda.c", "--plot", "{dir}/missing/plot.svg", "--output",
+                         "{dir}/design.txt"}),
        "--plot {dir}/missing/plot.svg: No such file or directory"},
       {"plot over a directory",
-       with(kLowPass, {"--table", "{dir}/flda.c", "--plot", "{dir}/existing directory"}),
+       joined(kLowPass, {"--table", "{dir}/flda.c", "--plot", "{dir}/existing directory"}),
        "--plot {dir}/existing directory: Is a directory"},
   };
   for (const auto& c : cases) {
@@ -348,7 +347,7 @@ TEST_F(DesignCommandLine, ReportsFailuresOfTheWork) {
 
 TEST_F(DesignCommandLine, HelpAndVersion) {
   for (const char* option : {"--help", "-h"}) {
-    const RunResult help = run(with(kLowPass, {option, "--ripple", "0.2"}));
+    const RunResult help = run(joined(kLowPass, {option, "--ripple", "0.2"}));
     EXPECT_EQ(help.exitStatus, 0) << option;
     EXPECT_EQ(help.out.rfind("usage: filtercalc-design KIND --impedance OHMS", 0), 0u) << option;
     EXPECT_EQ(help.err, "");
@@ -406,13 +405,14 @@ TEST_F(DesignCommandLine, FindsTheTable) {
 }
 
 TEST_F(DesignCommandLine, WritesTheOutputFileAtomically) {
-  const std::vector<std::string> json = with(kLowPass, {"--table", tablePath_, "--format", "json"});
+  const std::vector<std::string> json =
+      joined(kLowPass, {"--table", tablePath_, "--format", "json"});
   const RunResult toStandardOutput = run(json);
   ASSERT_EQ(toStandardOutput.exitStatus, 0);
   const fs::path output = dir_ / "design.json";
   testing_support::writeFile(output, "an older file\n");
 
-  const RunResult toFile = run(with(json, {"--output", output.string()}));
+  const RunResult toFile = run(joined(json, {"--output", output.string()}));
   EXPECT_EQ(toFile.exitStatus, 0) << toFile.err;
   EXPECT_EQ(toFile.out, "");
   EXPECT_EQ(testing_support::readFile(output.string()), toStandardOutput.out);
@@ -425,7 +425,7 @@ TEST_F(DesignCommandLine, WritesTheOutputFileAtomically) {
   EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
 
   // "-" is standard output.
-  const RunResult dash = run(with(json, {"--output", "-"}));
+  const RunResult dash = run(joined(json, {"--output", "-"}));
   EXPECT_EQ(dash.out, toStandardOutput.out);
 }
 

@@ -21,6 +21,7 @@
 
 #include "control/design_state.h"
 #include "control/driver.h"
+#include "tests/support/design_runs.h"
 #include "tests/support/filter_requirements.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/run_program.h"
@@ -36,10 +37,8 @@ using testing_support::RunResult;
 class DesignExport : public testing_support::ShippedTableTest {
  protected:
   RunResult runDesign(const Requirements& asked, std::vector<std::string> more) {
-    std::vector<std::string> arguments = testing_support::designArguments(asked);
-    arguments.insert(arguments.begin(), testing_support::filtercalcDesignBinary());
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    const RunResult result = testing_support::runProgram(arguments, "", dir_);
+    const RunResult result = testing_support::runDesign(
+        testing_support::joined(testing_support::designArguments(asked), more), dir_);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     return result;
   }

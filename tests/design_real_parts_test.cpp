@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/design_runs.h"
+#include "tests/support/filter_requirements.h"
 #include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/ngspice.h"
@@ -25,8 +25,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using testing_support::joined;
 using testing_support::JsonValue;
+using testing_support::megahertz;
 using testing_support::RunResult;
 using testing_support::SpiceRow;
 using testing_support::runNgspice;
@@ -34,28 +35,14 @@ using testing_support::runNgspice;
 class DesignRealParts : public testing_support::ShippedTableTest {
  protected:
   std::string runDesign(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {testing_support::filtercalcDesignBinary()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const RunResult result = testing_support::runProgram(argv, "", dir_);
+    const RunResult result = testing_support::runDesign(arguments, dir_);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     return result.out;
   }
 };
 
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::string megahertz(double hertz) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", hertz / 1e6);
-  return text;
-}
-
-const std::vector<std::string> kTypicalBpf = {
-    "bpf",    "--impedance", "50",   "--ripple", "0.1", "--attenuation", "40",
-    "--pass", "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492"};
+const std::vector<std::string> kTypicalBpf =
+    testing_support::designArguments(testing_support::requirementsNamed("BPF typical"));
 
 TEST_F(DesignRealParts, NgspiceFindsTheLossesOfTheLossyNetlist) {
   if (!testing_support::ngspiceInstalled()) GTEST_SKIP() << testing_support::kNgspiceMissing;
@@ -75,7 +62,6 @@ TEST_F(DesignRealParts, NgspiceFindsTheLossesOfTheLossyNetlist) {
     const bool standard = json.has("series");
     const auto& edges = json["check"]["edges"].elements;
     for (size_t i = 0; i + 1 < edges.size(); i += 2) {
-      const fs::path netlist = dir_ / "lossy.cir";
       const std::string text = runDesign(
           joined(arguments, {"--format", "spice", "--from", megahertz(edges[i]["hz"].number()),
                              "--to", megahertz(edges[i + 1]["hz"].number()), "--points", "3"}));
@@ -94,8 +80,7 @@ TEST_F(DesignRealParts, NgspiceFindsTheLossesOfTheLossyNetlist) {
       }
       EXPECT_GT(resistors, 0);
       EXPECT_LE(resistors, parts);
-      testing_support::writeFile(netlist, text);
-      const std::vector<SpiceRow> rows = runNgspice(netlist);
+      const std::vector<SpiceRow> rows = runNgspice(text);
       ASSERT_EQ(rows.size(), 3u);
       const char* column = standard ? "standardLossDb" : "exactLossDb";
       EXPECT_NEAR(rows[0].lossDb, edges[i][column].number(), 0.01) << edges[i]["name"].text;

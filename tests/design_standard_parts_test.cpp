@@ -17,6 +17,7 @@
 #include "circuit/band_check.h"
 #include "circuit/circuit_response.h"
 #include "circuit/ladder_circuit.h"
+#include "tests/support/design_runs.h"
 #include "tests/support/filter_requirements.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/run_program.h"
@@ -36,10 +37,8 @@ const Requirements kArithmeticBandPass{
 class DesignStandardParts : public testing_support::ShippedTableTest {
  protected:
   std::string runDesign(const Requirements& asked, const std::vector<std::string>& more) {
-    std::vector<std::string> arguments = testing_support::designArguments(asked);
-    arguments.insert(arguments.begin(), testing_support::filtercalcDesignBinary());
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    const RunResult result = testing_support::runProgram(arguments, "", dir_);
+    const RunResult result = testing_support::runDesign(
+        testing_support::joined(testing_support::designArguments(asked), more), dir_);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.err, "");
     return result.out;

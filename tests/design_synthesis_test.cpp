@@ -7,31 +7,29 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/design_runs.h"
 #include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/ngspice.h"
+#include "tests/support/python_tools.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::joined;
 using testing_support::JsonValue;
 using testing_support::RunResult;
-
-constexpr char kPython[] = "/usr/bin/python3";
 
 class DesignSynthesis : public testing::Test {
  protected:
   RunResult run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {testing_support::filtercalcDesignBinary()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return testing_support::runProgram(argv, "", dir_.path());
+    return testing_support::runDesign(arguments, dir_.path());
   }
   std::string design(const std::vector<std::string>& arguments) {
     const RunResult result = run(arguments);
@@ -41,11 +39,6 @@ class DesignSynthesis : public testing::Test {
   }
   testing_support::TemporaryDirectory dir_;
 };
-
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 struct Spec {
   const char* name;
@@ -157,10 +150,8 @@ TEST_F(DesignSynthesis, DesignsTheSpecificationsThatTheTableCannotMeet) {
 }
 
 TEST_F(DesignSynthesis, OrderIsTheClassicalMinimum) {
-  if (testing_support::runProgram({kPython, "-c", "import scipy.signal"}, "", dir_.path())
-          .exitStatus != 0) {
-    GTEST_SKIP() << "scipy is not installed (Debian package python3-scipy; tools/run-tests "
-                    "installs it)";
+  if (!testing_support::pythonImports("scipy.signal")) {
+    GTEST_SKIP() << testing_support::kScipyMissing;
   }
   // More specifications than above, each asked of scipy: never higher where
   // its minimum is odd, at most one higher where it is even (the equal
@@ -197,7 +188,7 @@ TEST_F(DesignSynthesis, OrderIsTheClassicalMinimum) {
               std::to_string(c.ripple) + ", " + std::to_string(c.attenuation) +
               ", analog=True)[0])\n";
   }
-  const RunResult scipy = testing_support::runProgram({kPython, "-c", script}, "", dir_.path());
+  const RunResult scipy = testing_support::runPython(script, {}, dir_.path(), 20);
   ASSERT_EQ(scipy.exitStatus, 0) << scipy.err;
   std::istringstream orders(scipy.out);
   for (const Case& c : cases) {
@@ -320,16 +311,13 @@ TEST_F(DesignSynthesis, NgspiceRunsAnOrder15Netlist) {
   ASSERT_EQ(json["order"].number(), 15);
   const auto& edges = json["check"]["edges"].elements;
   ASSERT_EQ(edges.size(), 4u);
-  char from[32], to[32];
-  std::snprintf(from, sizeof from, "%.17g", edges.front()["hz"].number() / 1e6);
-  std::snprintf(to, sizeof to, "%.17g", edges.back()["hz"].number() / 1e6);
   // Five points from the lowest edge to the highest: the edges themselves
   // at the ends.
-  const std::string netlist =
-      design(joined(spec, {"--format", "spice", "--from", from, "--to", to, "--points", "5"}));
-  testing_support::writeFile(dir_.path() / "order15.cir", netlist);
-  const std::vector<testing_support::SpiceRow> rows =
-      testing_support::runNgspice(dir_.path() / "order15.cir");
+  const std::string netlist = design(joined(
+      spec,
+      {"--format", "spice", "--from", testing_support::megahertz(edges.front()["hz"].number()),
+       "--to", testing_support::megahertz(edges.back()["hz"].number()), "--points", "5"}));
+  const std::vector<testing_support::SpiceRow> rows = testing_support::runNgspice(netlist);
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_NEAR(rows.front().lossDb, edges.front()["exactLossDb"].number(), 0.01);
   EXPECT_NEAR(rows.back().lossDb, edges.back()["exactLossDb"].number(), 0.01);

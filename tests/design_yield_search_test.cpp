@@ -8,31 +8,30 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "tests/support/design_runs.h"
+#include "tests/support/filter_requirements.h"
 #include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
+using testing_support::joined;
 using testing_support::JsonValue;
 using testing_support::RunResult;
 
 class DesignYieldSearch : public testing::Test {
  protected:
   RunResult run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {testing_support::filtercalcDesignBinary()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return testing_support::runProgram(argv, "", dir_.path(), 120);
+    return testing_support::runDesign(arguments, dir_.path(), 120);
   }
   JsonValue design(const std::vector<std::string>& arguments) {
-    std::vector<std::string> all = arguments;
-    all.insert(all.end(), {"--format", "json"});
-    const RunResult result = run(all);
+    const RunResult result = run(joined(arguments, {"--format", "json"}));
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     return testing_support::parseJson(result.out);
   }
@@ -65,10 +64,10 @@ Requirement requirementOf(const JsonValue& json) {
 
 // The extreme of the loss over a band: a geometric grid, the best point
 // refined by golden-section search between its neighbours.
-double extreme(const testing_support::JsonLadder& ladder, std::pair<double, double> band,
-               bool largest) {
+double extreme(const testing_support::JsonLadder& ladder, const std::vector<long double>& values,
+               std::pair<double, double> band, bool largest) {
   constexpr int kPoints = 1200;
-  const auto loss = [&](double f) { return static_cast<double>(ladder.lossDb(f)); };
+  const auto loss = [&](double f) { return static_cast<double>(ladder.lossDb(values, f)); };
   const auto better = [largest](double a, double b) { return largest ? a > b : a < b; };
   const double ratio = std::pow(band.second / band.first, 1.0 / kPoints);
   int best = 0;
@@ -94,37 +93,26 @@ double independentYield(const JsonValue& json, double tolerancePercent, int tria
   std::mt19937_64 random(20261225);
   std::uniform_real_distribution<double> deviation(-tolerancePercent / 100,
                                                    tolerancePercent / 100);
+  const testing_support::JsonLadder ladder(json, "value");
   int met = 0;
   for (int t = 0; t < trials; ++t) {
-    JsonValue drawn = json;
-    for (JsonValue& part : drawn.members["components"].elements) {
-      JsonValue& value = part.members["value"];
-      char text[40];
-      std::snprintf(text, sizeof text, "%.17g", std::stod(value.text) * (1 + deviation(random)));
-      value.text = text;
-    }
+    std::vector<long double> values = ladder.nominal();
+    for (long double& value : values) value *= 1 + deviation(random);
     if (tuned) {
       // The capacitor set so that the pair resonates at its target, the
       // inductor as drawn.
-      for (const JsonValue& pair : json["resonators"].elements) {
-        double henries = 0;
-        for (const JsonValue& part : drawn["components"].elements) {
-          if (part["name"].text == pair["inductor"].text) henries = std::stod(part["value"].text);
-        }
-        const double omega = 2 * M_PI * pair["targetHz"].number();
-        for (JsonValue& part : drawn.members["components"].elements) {
-          if (part["name"].text == pair["capacitor"].text) {
-            char text[40];
-            std::snprintf(text, sizeof text, "%.17g", 1 / (omega * omega * henries));
-            part.members["value"].text = text;
-          }
-        }
+      for (const testing_support::JsonLadder::Resonator& pair : ladder.resonators()) {
+        const double omega = 2 * M_PI * pair.targetHertz;
+        values[pair.capacitor] = 1 / (omega * omega * values[pair.inductor]);
       }
     }
-    const testing_support::JsonLadder ladder(drawn, "value");
     bool ok = true;
-    for (const auto& band : q.pass) ok = ok && extreme(ladder, band, true) <= q.rippleDb + 1e-3;
-    for (const auto& band : q.stop) ok = ok && extreme(ladder, band, false) >= q.guaranteeDb - 1e-3;
+    for (const auto& band : q.pass) {
+      ok = ok && extreme(ladder, values, band, true) <= q.rippleDb + 1e-3;
+    }
+    for (const auto& band : q.stop) {
+      ok = ok && extreme(ladder, values, band, false) >= q.guaranteeDb - 1e-3;
+    }
     met += ok;
   }
   return 100.0 * met / trials;
@@ -142,17 +130,14 @@ void expectYieldReached(const JsonValue& json, double asked, double tolerancePer
   EXPECT_GE(figures["yieldPercent"].number(), asked - 3 * standardError);
 }
 
-const std::vector<std::string> kTypicalLpf = {"lpf",   "--impedance", "50", "--ripple", "0.1",
-                                              "--attenuation", "40",  "--pass", "10", "--stop",
-                                              "12"};
+const std::vector<std::string> kTypicalLpf =
+    testing_support::designArguments(testing_support::requirementsNamed("LPF typical"));
+const std::vector<std::string> kTypicalBpf =
+    testing_support::designArguments(testing_support::requirementsNamed("BPF typical"));
 
 TEST_F(DesignYieldSearch, TheTypicalLowPassFilterAtTwoPercentReachesNinetyPercent) {
-  const JsonValue json = design(
-      [] {
-        std::vector<std::string> a = kTypicalLpf;
-        a.insert(a.end(), {"--yield", "90", "--tolerance", "2", "--seed", "1"});
-        return a;
-      }());
+  const JsonValue json =
+      design(joined(kTypicalLpf, {"--yield", "90", "--tolerance", "2", "--seed", "1"}));
   // The search went up from the order that meets the requirement exactly.
   const auto& orders = json["yieldSearch"]["orders"].elements;
   ASSERT_FALSE(orders.empty());
@@ -176,18 +161,15 @@ TEST_F(DesignYieldSearch, AHighPassFilterAtFivePercent) {
 
 TEST_F(DesignYieldSearch, ATunedBandPassFilter) {
   const JsonValue json =
-      design({"bpf", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40", "--pass",
-              "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492", "--yield", "90",
-              "--tolerance", "2", "--tuned", "--seed", "3"});
+      design(joined(kTypicalBpf, {"--yield", "90", "--tolerance", "2", "--tuned", "--seed", "3"}));
   expectYieldReached(json, 90, 2, true);
 }
 
 TEST_F(DesignYieldSearch, TheSameSeedGivesTheSameDesign) {
-  std::vector<std::string> a = kTypicalLpf;
-  a.insert(a.end(), {"--yield", "95", "--tolerance", "1", "--seed", "7", "--format", "csv"});
+  const std::vector<std::string> a =
+      joined(kTypicalLpf, {"--yield", "95", "--tolerance", "1", "--seed", "7", "--format", "csv"});
   const RunResult first = run(a);
-  a.insert(a.end(), {"--jobs", "3"});
-  const RunResult second = run(a);
+  const RunResult second = run(joined(a, {"--jobs", "3"}));
   EXPECT_EQ(first.exitStatus, 0);
   EXPECT_EQ(first.out, second.out);
 }
@@ -200,12 +182,16 @@ TEST_F(DesignYieldSearch, AFreshEstimateBelowTheTargetIsSaid) {
   bool sawShort = false, sawReached = false;
   for (const char* seed : {"4", "5", "6", "7"}) {
     SCOPED_TRACE(seed);
-    std::vector<std::string> a = kTypicalLpf;
-    a.insert(a.end(), {"--yield", "90", "--tolerance", "5", "--tuned", "--seed", seed});
-    const JsonValue json = design(a);
-    const RunResult text = run(a);
+    const RunResult text =
+        run(joined(kTypicalLpf, {"--yield", "90", "--tolerance", "5", "--tuned", "--seed", seed}));
     ASSERT_EQ(text.exitStatus, 0) << text.err;
-    const bool shortOfTarget = json["yield"]["tuned"]["yieldPercent"].number() < 90;
+    // The fresh estimate of the tuned builds: the first yield after "Tuned:".
+    std::smatch tuned;
+    ASSERT_TRUE(std::regex_search(
+        text.out, tuned,
+        std::regex(R"(\nTuned: [^\n]*\n  Yield: [0-9.]+ % \(([0-9]+) of ([0-9]+) trials meet )")))
+        << text.out;
+    const bool shortOfTarget = std::stol(tuned[1]) * 100 < 90 * std::stol(tuned[2]);
     (shortOfTarget ? sawShort : sawReached) = true;
     EXPECT_EQ(text.out.find("Short of the 90 % asked for") != std::string::npos, shortOfTarget)
         << text.out;
@@ -218,9 +204,8 @@ TEST_F(DesignYieldSearch, AnUnreachableYieldIsAnErrorNamingTheBestOrder) {
   // Parts of 5 % cannot give the typical LPF 90 % of builds that keep
   // 0.1 dB up to 10 MHz and 40 dB from 12 MHz: more order brings more
   // parts that stray.
-  std::vector<std::string> arguments = kTypicalLpf;
-  arguments.insert(arguments.end(), {"--yield", "90", "--tolerance", "5", "--seed", "1"});
-  const RunResult result = run(arguments);
+  const RunResult result =
+      run(joined(kTypicalLpf, {"--yield", "90", "--tolerance", "5", "--seed", "1"}));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("filtercalc-design: error: no design up to order 25 reaches a yield "

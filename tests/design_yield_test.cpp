@@ -2,8 +2,9 @@
 // figures for any --jobs, the progress on a terminal and silence on a pipe,
 // a signal that stops the trials and leaves nothing behind, the statistics
 // as the JSON writes them, and the tuned yield against a Monte Carlo of the
-// tuned ladder written here, with its own draws and its own simulation of
-// the circuit that the JSON describes.
+// tuned ladder written here, with its own draws, simulating the circuit
+// that the JSON describes by the tests' own code
+// (tests/support/json_ladder.h).
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -13,10 +14,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <complex>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <numbers>
 #include <random>
 #include <regex>
@@ -24,7 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/design_runs.h"
 #include "tests/support/filter_requirements.h"
+#include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/run_program.h"
 
@@ -37,11 +38,8 @@ using testing_support::RunResult;
 class DesignYield : public testing_support::ShippedTableTest {
  protected:
   std::vector<std::string> typicalBandPass(const std::vector<std::string>& more) const {
-    std::vector<std::string> arguments =
-        testing_support::designArguments(testing_support::requirementsNamed("BPF typical"));
-    arguments.insert(arguments.begin(), testing_support::filtercalcDesignBinary());
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    return arguments;
+    return testing_support::designCommand(testing_support::joined(
+        testing_support::designArguments(testing_support::requirementsNamed("BPF typical")), more));
   }
   RunResult run(const std::vector<std::string>& more) {
     const RunResult result = testing_support::runProgram(typicalBandPass(more), "", dir_);
@@ -228,11 +226,10 @@ TEST_F(DesignYield, ShowsItsProgressOnATerminalAndStopsAtSigint) {
 // default, and its progress counts those, not the plain --tolerance default.
 TEST_F(DesignYield, TheProgressOfADesignForYieldCountsItsOwnTrials) {
   const std::regex trials("filtercalc-design: (\\d+) of (\\d+) trials \\((\\d+) %\\), .*");
-  std::vector<std::string> argv =
-      testing_support::designArguments(testing_support::requirementsNamed("LPF typical"));
-  argv.insert(argv.begin(), testing_support::filtercalcDesignBinary());
-  argv.insert(argv.end(), {"--yield", "90", "--tolerance", "1", "--tuned", "--seed", "1",
-                           "--jobs", "1", "--output", "design.txt"});
+  const std::vector<std::string> argv = testing_support::designCommand(testing_support::joined(
+      testing_support::designArguments(testing_support::requirementsNamed("LPF typical")),
+      {"--yield", "90", "--tolerance", "1", "--tuned", "--seed", "1", "--jobs", "1", "--output",
+       "design.txt"}));
   const TerminalRun run = runOnTerminal(argv, dir_, [](const std::string&) { return 0; });
   EXPECT_EQ(run.exitStatus, 0) << run.written;
   int shown = 0;
@@ -276,92 +273,6 @@ TEST_F(DesignYield, StopsSilentlyAtASignalWithoutATerminal) {
 
 // ---------------------------------------------------------------------------
 // The tuned yield, once more.
-
-// The ladder that the JSON describes, simulated with complex impedances:
-// each branch the parallel of its legs, each leg its items in series, an
-// item a part or (nested) the parallel of further legs.
-class JsonLadder {
- public:
-  explicit JsonLadder(const JsonValue& json) {
-    for (const JsonValue& part : json["components"].elements) {
-      index_[part["name"].text] = static_cast<int>(inductor_.size());
-      inductor_.push_back(part["type"].text == "inductor");
-      nominal_.push_back(part["value"].number());
-    }
-    for (const JsonValue& branch : json["branches"].elements) {
-      branches_.push_back({branch["placement"].text == "series", parallelOf(branch["legs"])});
-    }
-    sourceOhms_ = json["terminations"]["source"]["ohms"].number();
-    loadOhms_ = json["terminations"]["load"]["ohms"].number();
-  }
-
-  const std::vector<double>& nominal() const { return nominal_; }
-  int indexOf(const std::string& name) const { return index_.at(name); }
-
-  double lossDb(const std::vector<double>& values, double hertz) const {
-    using Complex = std::complex<double>;
-    const double omega = 2 * std::numbers::pi * hertz;
-    Complex a = 1, b = 0, c = 0, d = 1;
-    for (const Branch& branch : branches_) {
-      const Complex z = impedance(branch.network, values, omega);
-      if (branch.series) {  // times [[1, z], [0, 1]]
-        b += a * z;
-        d += c * z;
-      } else {  // times [[1, 0], [1/z, 1]]
-        a += b / z;
-        c += d / z;
-      }
-    }
-    const Complex delta = a * loadOhms_ + b + c * sourceOhms_ * loadOhms_ + d * sourceOhms_;
-    return 20 * std::log10(std::abs(delta) / (2 * std::sqrt(sourceOhms_ * loadOhms_)));
-  }
-
- private:
-  struct Network {
-    int part = -1;                 // a part, else its members
-    bool parallel = false;         // the members in parallel, else in series
-    std::vector<Network> members;
-  };
-  struct Branch {
-    bool series;
-    Network network;
-  };
-
-  Network parallelOf(const JsonValue& legs) const {
-    Network network{-1, true, {}};
-    for (const JsonValue& leg : legs.elements) {
-      Network series{-1, false, {}};
-      for (const JsonValue& item : leg.elements) {
-        series.members.push_back(item.type == JsonValue::Type::kString
-                                     ? Network{index_.at(item.text), false, {}}
-                                     : parallelOf(item));
-      }
-      network.members.push_back(std::move(series));
-    }
-    return network;
-  }
-
-  std::complex<double> impedance(const Network& n, const std::vector<double>& values,
-                                 double omega) const {
-    if (n.part >= 0) {
-      const double value = values[static_cast<size_t>(n.part)];
-      return inductor_[static_cast<size_t>(n.part)] ? std::complex<double>(0, omega * value)
-                                                    : std::complex<double>(0, -1 / (omega * value));
-    }
-    std::complex<double> sum = 0;
-    for (const Network& member : n.members) {
-      const std::complex<double> z = impedance(member, values, omega);
-      sum += n.parallel ? 1.0 / z : z;
-    }
-    return n.parallel ? 1.0 / sum : sum;
-  }
-
-  std::map<std::string, int> index_;
-  std::vector<bool> inductor_;
-  std::vector<double> nominal_;
-  std::vector<Branch> branches_;
-  double sourceOhms_ = 0, loadOhms_ = 0;
-};
 
 // The extremes of a loss over [low, high]: sampled at `count` points spaced
 // by `place` (t from 0 to 1), each local extreme then refined by golden
@@ -407,7 +318,9 @@ TEST_F(DesignYield, TunedYieldAgreesWithAnIndependentMonteCarlo) {
       run({"--format", "json", "--tolerance", "0.2", "--tuned", "--trials",
            std::to_string(kProgramTrials), "--seed", "5"})
           .out);
-  const JsonLadder ladder(json);
+  // In double: a statistical comparison of 800 builds needs no more, and
+  // long double would take three times as long.
+  const testing_support::BasicJsonLadder<double> ladder(json, "value");
   const JsonValue& edges = json["edgesHz"];
   const double lowerStop = edges["bottomMinusL"].number(), lowerPass = edges["cutoutMinusU"].number();
   const double upperPass = edges["cutoutPlusU"].number(), upperStop = edges["bottomPlusL"].number();
@@ -416,16 +329,7 @@ TEST_F(DesignYield, TunedYieldAgreesWithAnIndependentMonteCarlo) {
   const double ripple = check["rippleDb"].number();
   const double guarantee = check["guaranteeDb"].number();
   const bool byFlatness = check["exact"].members.count("passFlatnessDb") > 0;
-  struct Pair {
-    int inductor, capacitor;
-    double targetHertz;
-  };
-  std::vector<Pair> pairs;
-  for (const JsonValue& pair : json["resonators"].elements) {
-    pairs.push_back({ladder.indexOf(pair["inductor"].text), ladder.indexOf(pair["capacitor"].text),
-                     pair["targetHz"].number()});
-  }
-  ASSERT_FALSE(pairs.empty());
+  ASSERT_FALSE(ladder.resonators().empty());
 
   std::mt19937_64 generator(20240917);
   std::uniform_real_distribution<double> deviation(-kTolerance, kTolerance);
@@ -433,10 +337,9 @@ TEST_F(DesignYield, TunedYieldAgreesWithAnIndependentMonteCarlo) {
   for (int trial = 0; trial < kOwnTrials; ++trial) {
     std::vector<double> values = ladder.nominal();
     for (double& value : values) value *= 1 + deviation(generator);
-    for (const Pair& pair : pairs) {
+    for (const testing_support::BasicJsonLadder<double>::Resonator& pair : ladder.resonators()) {
       const double omega = 2 * std::numbers::pi * pair.targetHertz;
-      values[static_cast<size_t>(pair.capacitor)] =
-          1 / (omega * omega * values[static_cast<size_t>(pair.inductor)]);
+      values[pair.capacitor] = 1 / (omega * omega * values[pair.inductor]);
     }
     const auto loss = [&](double f) { return ladder.lossDb(values, f); };
     const Extremes pass = extremesOf(

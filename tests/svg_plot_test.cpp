@@ -13,15 +13,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/design_runs.h"
 #include "tests/support/filter_requirements.h"
 #include "tests/support/json_reader.h"
+#include "tests/support/python_tools.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -29,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace filtercalc;
 
-constexpr char kPython[] = "/usr/bin/python3";
 constexpr char kRsvgConvert[] = "/usr/bin/rsvg-convert";
 constexpr int kToolTimeoutSeconds = 60;
 
@@ -48,16 +48,6 @@ ToolRun runTool(const std::vector<std::string>& arguments) {
 }
 
 bool executable(const char* path) { return access(path, X_OK) == 0; }
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // What the XML parser found, one fact a line:
 //   root <tag> <version> <width> <height> <viewBox>
@@ -252,8 +242,9 @@ ParsedPlot parseDump(const std::string& dump) {
 ParsedPlot parseSvg(const std::string& svg) {
   testing_support::TemporaryDirectory scratch;
   const fs::path file = scratch.path() / "plot.svg";
-  writeFile(file, svg);
-  const ToolRun run = runTool({kPython, "-c", kDumpScript, file.string()});
+  testing_support::writeFile(file, svg);
+  const ToolRun run =
+      testing_support::runPython(kDumpScript, {file.string()}, scratch.path(), kToolTimeoutSeconds);
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitStatus, 0) << "the XML parser rejects the document:\n" << run.err;
   return run.exitStatus == 0 ? parseDump(run.out) : ParsedPlot{};
@@ -262,6 +253,10 @@ ParsedPlot parseSvg(const std::string& svg) {
 #define SKIP_WITHOUT(tool)                      \
   if (!executable(tool))                        \
   GTEST_SKIP() << tool << " is not installed, " \
+               << "so the plot cannot be checked by its readers"
+#define SKIP_WITHOUT_XML_PARSER()                                    \
+  if (!testing_support::pythonImports("xml.etree.ElementTree"))      \
+  GTEST_SKIP() << testing_support::kPython << " has no XML parser, " \
                << "so the plot cannot be checked by its readers"
 
 // ---------------------------------------------------------------------------
@@ -383,7 +378,7 @@ std::string svgOf(const ResponsePlot& plot) {
 // The tests.
 
 TEST(SvgPlot, IsAnSvg11DocumentThatTheXmlParserReads) {
-  SKIP_WITHOUT(kPython);
+  SKIP_WITHOUT_XML_PARSER();
   const std::string svg = svgOf(bandPassExample());
   EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"", 0), 0u);
   const ParsedPlot parsed = parseSvg(svg);
@@ -415,7 +410,7 @@ std::vector<std::pair<std::string, ResponsePlot>> variedPlots() {
 }
 
 TEST(SvgPlot, EveryCurvePointLiesInsideItsPlotArea) {
-  SKIP_WITHOUT(kPython);
+  SKIP_WITHOUT_XML_PARSER();
   for (const auto& [name, plot] : variedPlots()) {
     SCOPED_TRACE(name);
     ParsedPlot parsed = parseSvg(svgOf(plot));
@@ -499,7 +494,7 @@ void expectRoundTicks(const std::vector<TickLabel>& ticks, bool logarithmic, dou
 }
 
 TEST(SvgPlot, TicksFallOnRoundValuesWhereTheyBelong) {
-  SKIP_WITHOUT(kPython);
+  SKIP_WITHOUT_XML_PARSER();
   for (const auto& [name, plot] : variedPlots()) {
     SCOPED_TRACE(name);
     const ParsedPlot parsed = parseSvg(svgOf(plot));
@@ -525,7 +520,7 @@ TEST(SvgPlot, TicksFallOnRoundValuesWhereTheyBelong) {
 }
 
 TEST(SvgPlot, LegendNamesEveryCurveAndTheRequirement) {
-  SKIP_WITHOUT(kPython);
+  SKIP_WITHOUT_XML_PARSER();
   ResponsePlot plot = bandPassExample();
   plot.curves[1].label = "Values as printed <rounded> & \"quoted\"";
   plot.curves[2].label =
@@ -546,7 +541,7 @@ TEST(SvgPlot, LegendNamesEveryCurveAndTheRequirement) {
 }
 
 TEST(SvgPlot, HostileInputStillGivesAWellFormedPlotInsideItsArea) {
-  SKIP_WITHOUT(kPython);
+  SKIP_WITHOUT_XML_PARSER();
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   ResponsePlot plot = lowOrHighPassExample(ResponseKind::kLowPass, 0.1, 10, {1, 100}, {1, 11});
@@ -668,12 +663,12 @@ TEST(SvgPlot, RsvgConvertRendersIt) {
     const fs::path svgFile = base.string() + ".svg";
     const fs::path pngFile = base.string() + ".png";
     fs::remove(pngFile);
-    writeFile(svgFile, svgOf(plots[i].second));
+    testing_support::writeFile(svgFile, svgOf(plots[i].second));
     const ToolRun run = runTool({kRsvgConvert, "-o", pngFile.string(), svgFile.string()});
     EXPECT_FALSE(run.timedOut);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.err, "") << "rsvg-convert complained";
-    const std::string png = readFile(pngFile);
+    const std::string png = testing_support::readFile(pngFile);
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
     EXPECT_EQ(png.substr(12, 4), "IHDR");
@@ -717,11 +712,10 @@ struct FrequencyAxis {
 testing_support::RunResult runWithPlot(const testing_support::Requirements& asked,
                                        const std::vector<std::string>& options,
                                        const fs::path& svgFile, const fs::path& directory) {
-  std::vector<std::string> arguments = testing_support::designArguments(asked);
-  arguments.insert(arguments.begin(), testing_support::filtercalcDesignBinary());
-  arguments.insert(arguments.end(), options.begin(), options.end());
-  arguments.insert(arguments.end(), {"--plot", svgFile.string()});
-  return testing_support::runProgram(arguments, "", directory);
+  using testing_support::joined;
+  return testing_support::runDesign(joined(joined(testing_support::designArguments(asked), options),
+                                           {"--plot", svgFile.string()}),
+                                    directory);
 }
 
 // rsvg-convert draws the file as a PNG, without a complaint.
@@ -731,16 +725,21 @@ void expectRendered(const fs::path& svgFile) {
   EXPECT_FALSE(render.timedOut);
   EXPECT_EQ(render.exitStatus, 0) << render.err;
   EXPECT_EQ(render.err, "") << "rsvg-convert complained";
-  EXPECT_EQ(readFile(pngFile).substr(0, 8), "\x89PNG\r\n\x1A\n");
+  EXPECT_EQ(testing_support::readFile(pngFile).substr(0, 8), "\x89PNG\r\n\x1A\n");
 }
 
-TEST(SvgPlot, TheProgramsPlotOfEachKind) {
-  SKIP_WITHOUT(kPython);
-  SKIP_WITHOUT(kRsvgConvert);
-  const auto table = testing_support::shippedTable();
-  if (!table) GTEST_SKIP() << "this build has no generated table";
-  testing_support::TemporaryDirectory scratch;
-  testing_support::writeFile(scratch.path() / "flda.c", *table);
+// The program's plots, read by the XML parser and drawn by rsvg-convert,
+// in a working directory with the shipped table (dir_).
+class SvgPlotOfTheProgram : public testing_support::ShippedTableTest {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_XML_PARSER();
+    SKIP_WITHOUT(kRsvgConvert);
+    ShippedTableTest::SetUp();
+  }
+};
+
+TEST_F(SvgPlotOfTheProgram, TheProgramsPlotOfEachKind) {
   using testing_support::requirementsNamed;
   const struct {
     testing_support::Requirements asked;
@@ -756,12 +755,11 @@ TEST(SvgPlot, TheProgramsPlotOfEachKind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.asked.name);
-    const fs::path svgFile = scratch.path() / "plot.svg";
-    const testing_support::RunResult run =
-        runWithPlot(c.asked, c.options, svgFile, scratch.path());
+    const fs::path svgFile = dir_ / "plot.svg";
+    const testing_support::RunResult run = runWithPlot(c.asked, c.options, svgFile, dir_);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out.rfind("filtercalc-design ", 0), 0u) << "the text still goes to stdout";
-    const std::string svg = readFile(svgFile);
+    const std::string svg = testing_support::readFile(svgFile);
     const ParsedPlot parsed = parseSvg(svg);
     // The full response, the pass band and its group delay.
     ASSERT_EQ(parsed.areas.size(), 3u);
@@ -832,24 +830,18 @@ TEST(SvgPlot, TheProgramsPlotOfEachKind) {
 // read back through their axes, the bars hold every trial, span the losses
 // the JSON reports, and put the trials that miss the guarantee beyond its
 // line.
-TEST(SvgPlot, TheProgramsPlotOfATolerance) {
-  SKIP_WITHOUT(kPython);
-  SKIP_WITHOUT(kRsvgConvert);
-  const auto table = testing_support::shippedTable();
-  if (!table) GTEST_SKIP() << "this build has no generated table";
-  testing_support::TemporaryDirectory scratch;
-  testing_support::writeFile(scratch.path() / "flda.c", *table);
+TEST_F(SvgPlotOfTheProgram, TheProgramsPlotOfATolerance) {
   constexpr int kTrials = 300;
-  const fs::path svgFile = scratch.path() / "plot.svg";
-  const testing_support::RunResult run = runWithPlot(
-      testing_support::requirementsNamed("BPF typical"),
-      {"--tolerance", "1", "--trials", std::to_string(kTrials), "--seed", "3", "--tuned",
-       "--format", "json"},
-      svgFile, scratch.path());
+  const fs::path svgFile = dir_ / "plot.svg";
+  const testing_support::RunResult run =
+      runWithPlot(testing_support::requirementsNamed("BPF typical"),
+                  {"--tolerance", "1", "--trials", std::to_string(kTrials), "--seed", "3",
+                   "--tuned", "--format", "json"},
+                  svgFile, dir_);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const testing_support::JsonValue json = testing_support::parseJson(run.out);
   const testing_support::JsonValue& yield = json["yield"];
-  const ParsedPlot parsed = parseSvg(readFile(svgFile));
+  const ParsedPlot parsed = parseSvg(testing_support::readFile(svgFile));
 
   EXPECT_EQ(parsed.legend, (std::vector<std::string>{
                                "Exact values", "Values as printed on the sheet",

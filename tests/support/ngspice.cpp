@@ -34,9 +34,10 @@ bool ngspiceInstalled() {
              .exitStatus == 0;
 }
 
-std::vector<SpiceRow> runNgspice(const std::filesystem::path& netlist) {
-  const RunResult result = runProgram({"ngspice", "-b", netlist.string()}, "",
-                                      netlist.parent_path(), 60);
+std::vector<SpiceRow> runNgspice(const std::string& netlist) {
+  const TemporaryDirectory directory;
+  writeFile(directory.path() / "netlist.cir", netlist);
+  const RunResult result = runProgram({"ngspice", "-b", "netlist.cir"}, "", directory.path(), 60);
   EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
   std::vector<SpiceRow> rows;
   std::istringstream lines(result.out);

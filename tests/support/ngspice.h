@@ -4,7 +4,7 @@
 #ifndef FILTERCALC_TESTS_SUPPORT_NGSPICE_H_
 #define FILTERCALC_TESTS_SUPPORT_NGSPICE_H_
 
-#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace testing_support {
@@ -21,10 +21,11 @@ struct SpiceRow {
   double lossDb;
 };
 
-// Runs `ngspice -b netlist` in the netlist's directory and returns the rows
-// of its printed table, in order. A run that fails is a test failure (with
-// ngspice's output) and gives the rows it printed.
-std::vector<SpiceRow> runNgspice(const std::filesystem::path& netlist);
+// Writes `netlist` (its text) to a file in a fresh directory, runs
+// `ngspice -b` on it there and returns the rows of its printed table, in
+// order. A run that fails is a test failure (with ngspice's output) and
+// gives the rows it printed.
+std::vector<SpiceRow> runNgspice(const std::string& netlist);
 
 }  // namespace testing_support
 

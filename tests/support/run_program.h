@@ -86,7 +86,8 @@ std::vector<std::string> fileNamesIn(const std::filesystem::path& directory);
 // Writes `bytes` to `path`, replacing the file.
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
 
-// The bytes of the file at `path`; empty when there is none.
+// The bytes of the file at `path`; empty, and the test fails, when it
+// cannot be read.
 std::string readFile(const std::filesystem::path& path);
 
 // The programs of this build.

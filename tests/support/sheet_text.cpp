@@ -4,8 +4,6 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 
 namespace testing_support {
 namespace {
@@ -77,17 +75,6 @@ std::vector<int> columnsOf(std::string_view line, std::string_view utf8Needle) {
     column += wide ? 2 : 1;
   }
   return columns;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    ADD_FAILURE() << "cannot read " << path;
-    return {};
-  }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
 }
 
 }  // namespace testing_support

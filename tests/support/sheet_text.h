@@ -28,9 +28,6 @@ int displayWidth(std::string_view sjisLine);
 // character boundaries.
 std::vector<int> columnsOf(std::string_view sjisLine, std::string_view utf8Needle);
 
-// Whole file, or the test fails.
-std::string readFile(const std::string& path);
-
 }  // namespace testing_support
 
 #endif  // FILTERCALC_TESTS_SUPPORT_SHEET_TEXT_H_
