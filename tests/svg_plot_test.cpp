@@ -915,4 +915,81 @@ TEST_F(SvgPlotOfTheProgram, TheProgramsPlotOfATolerance) {
   expectRendered(svgFile);
 }
 
+// The histograms mark the limits the check holds the trials to, and show
+// what it judges: between unequal terminations both limits lie the flat
+// mismatch loss higher, and with a finite Q the pass band's histogram is
+// of its flatness. Read back through the axes, the bars beyond each limit
+// are the trials the JSON counts as missing it.
+TEST_F(SvgPlotOfTheProgram, TheHistogramsShowWhatTheCheckJudgesAgainstItsLimits) {
+  constexpr int kTrials = 300;
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* passTitle;
+    double rippleDb, guaranteeDb;
+  } cases[] = {
+      {"into a 100 ohm load",
+       {"lpf", "--synthesise", "--impedance", "50", "--load", "100", "--ripple", "0.5",
+        "--attenuation", "40", "--pass", "10", "--stop", "14", "--tolerance", "1"},
+       "Largest loss in the pass band", 0.5, 40},
+      // Parts of Q 10000 leave the flatness just about the ripple, so
+      // some trials meet it and most do not.
+      {"parts of Q 10000",
+       {"lpf", "--synthesise", "--impedance", "50", "--ripple", "1", "--attenuation", "40",
+        "--pass", "10", "--stop", "14", "--q-inductor", "10000", "--q-capacitor", "10000",
+        "--tolerance", "0.5"},
+       "Flatness of the pass band", 1, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path svgFile = dir_ / "plot.svg";
+    const testing_support::RunResult run = testing_support::runDesign(
+        testing_support::joined(c.arguments, {"--trials", std::to_string(kTrials), "--seed", "1",
+                                              "--format", "json", "--plot", svgFile.string()}),
+        dir_);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const testing_support::JsonValue json = testing_support::parseJson(run.out);
+    const testing_support::JsonValue& yield = json["yield"];
+    const double flat = json["mismatchDb"].number();
+    const double margin = json["check"]["marginDb"].number();
+    const bool lossy = std::string(c.passTitle) != "Largest loss in the pass band";
+    const ParsedPlot parsed = parseSvg(testing_support::readFile(svgFile));
+    ASSERT_EQ(parsed.histogramAreas.size(), 2u);
+    const struct {
+      int number;
+      const char* title;
+      double limitDb;
+      bool missesAbove;
+      double missing;
+    } histograms[] = {
+        {1, c.passTitle, (lossy ? 0.0 : flat) + c.rippleDb, true,
+         kTrials - yield["passMetTrials"].number()},
+        {2, "Smallest loss in the stop band", flat + c.guaranteeDb, false,
+         kTrials - yield["stopMetTrials"].number()},
+    };
+    for (const auto& h : histograms) {
+      SCOPED_TRACE(h.title);
+      EXPECT_EQ(parsed.histogramTitles.at(h.number).rfind(h.title, 0), 0u)
+          << parsed.histogramTitles.at(h.number);
+      const FrequencyAxis db(parsed.histogramXTicks.at(h.number), false);
+      const FrequencyAxis count(parsed.histogramYTicks.at(h.number), false);
+      ASSERT_TRUE(db.fits && count.fits) << "the ticks do not lie on linear axes";
+      ASSERT_EQ(parsed.limits.at(h.number).size(), 1u);
+      EXPECT_NEAR(db.megahertzAt(parsed.limits.at(h.number)[0]), h.limitDb,
+                  std::abs(db.megahertzAt(1) - db.megahertzAt(0)));
+      double surelyMissing = 0, perhapsMissing = 0;
+      for (const Area& bar : parsed.bars.at(h.number)) {
+        const double trials = std::round(bar.height / -count.b);
+        const double left = db.megahertzAt(bar.x), right = db.megahertzAt(bar.x + bar.width);
+        const bool wholly = h.missesAbove ? left >= h.limitDb + margin : right <= h.limitDb - margin;
+        const bool partly = h.missesAbove ? right > h.limitDb + margin : left < h.limitDb - margin;
+        if (wholly) surelyMissing += trials;
+        if (partly) perhapsMissing += trials;
+      }
+      EXPECT_LE(surelyMissing, h.missing);
+      EXPECT_GE(perhapsMissing, h.missing);
+    }
+  }
+}
+
 }  // namespace
