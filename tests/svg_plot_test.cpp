@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -730,6 +731,31 @@ void expectRendered(const fs::path& svgFile) {
 
 // The program's plots, read by the XML parser and drawn by rsvg-convert,
 // in a working directory with the shipped table (dir_).
+// A histogram of the program's plot, read back: its title begins with
+// `title`, its ticks lie on linear axes and its one limit line stands at
+// `limitDb` (to a pixel). Its axes, or nullopt after a failure.
+struct HistogramAxes {
+  FrequencyAxis db, count;
+};
+std::optional<HistogramAxes> histogramAxes(const ParsedPlot& parsed, int number,
+                                           const char* title, double limitDb) {
+  EXPECT_EQ(parsed.histogramTitles.at(number).rfind(title, 0), 0u)
+      << parsed.histogramTitles.at(number);
+  HistogramAxes axes{FrequencyAxis(parsed.histogramXTicks.at(number), false),
+                     FrequencyAxis(parsed.histogramYTicks.at(number), false)};
+  if (!axes.db.fits || !axes.count.fits) {
+    ADD_FAILURE() << "the ticks do not lie on linear axes";
+    return std::nullopt;
+  }
+  if (parsed.limits.at(number).size() != 1u) {
+    ADD_FAILURE() << parsed.limits.at(number).size() << " limit lines";
+    return std::nullopt;
+  }
+  EXPECT_NEAR(axes.db.megahertzAt(parsed.limits.at(number)[0]), limitDb,
+              std::abs(axes.db.megahertzAt(1) - axes.db.megahertzAt(0)));
+  return axes;
+}
+
 class SvgPlotOfTheProgram : public testing_support::ShippedTableTest {
  protected:
   void SetUp() override {
@@ -873,14 +899,11 @@ TEST_F(SvgPlotOfTheProgram, TheProgramsPlotOfATolerance) {
                     {2, "Smallest loss in the stop band", "stopLossDb", guarantee}};
   for (const auto& h : histograms) {
     SCOPED_TRACE(h.title);
-    EXPECT_EQ(parsed.histogramTitles.at(h.number).rfind(h.title, 0), 0u);
     const Area& area = parsed.histogramAreas.at(h.number);
-    const FrequencyAxis db(parsed.histogramXTicks.at(h.number), false);
-    const FrequencyAxis count(parsed.histogramYTicks.at(h.number), false);
-    ASSERT_TRUE(db.fits && count.fits) << "the ticks do not lie on linear axes";
-    ASSERT_EQ(parsed.limits.at(h.number).size(), 1u);
-    EXPECT_NEAR(db.megahertzAt(parsed.limits.at(h.number)[0]), h.limitDb,
-                std::abs(db.megahertzAt(1) - db.megahertzAt(0)));
+    const std::optional<HistogramAxes> axes = histogramAxes(parsed, h.number, h.title, h.limitDb);
+    ASSERT_TRUE(axes);
+    const FrequencyAxis& db = axes->db;
+    const FrequencyAxis& count = axes->count;
     EXPECT_EQ(parsed.outlines.at(h.number), 1) << "the tuned trials' outline";
 
     double total = 0, lowest = 1e300, highest = -1e300;
@@ -969,14 +992,11 @@ TEST_F(SvgPlotOfTheProgram, TheHistogramsShowWhatTheCheckJudgesAgainstItsLimits)
     };
     for (const auto& h : histograms) {
       SCOPED_TRACE(h.title);
-      EXPECT_EQ(parsed.histogramTitles.at(h.number).rfind(h.title, 0), 0u)
-          << parsed.histogramTitles.at(h.number);
-      const FrequencyAxis db(parsed.histogramXTicks.at(h.number), false);
-      const FrequencyAxis count(parsed.histogramYTicks.at(h.number), false);
-      ASSERT_TRUE(db.fits && count.fits) << "the ticks do not lie on linear axes";
-      ASSERT_EQ(parsed.limits.at(h.number).size(), 1u);
-      EXPECT_NEAR(db.megahertzAt(parsed.limits.at(h.number)[0]), h.limitDb,
-                  std::abs(db.megahertzAt(1) - db.megahertzAt(0)));
+      const std::optional<HistogramAxes> axes =
+          histogramAxes(parsed, h.number, h.title, h.limitDb);
+      ASSERT_TRUE(axes);
+      const FrequencyAxis& db = axes->db;
+      const FrequencyAxis& count = axes->count;
       double surelyMissing = 0, perhapsMissing = 0;
       for (const Area& bar : parsed.bars.at(h.number)) {
         const double trials = std::round(bar.height / -count.b);
