@@ -41,14 +41,14 @@ constexpr double kFarEnd = 1e-3;
 // points gather at the edges, where an elliptic response changes fastest.
 std::vector<Segment> passSegments(const BandEdges& e) {
   switch (e.kind) {
-    case FilterKind::kHighPass:
+    case FilterType::kHighPass:
       return {{[fc = e.cutout](double t) { return fc / std::max(std::cos(t), kFarEnd); }, 0.0,
                kPi / 2.0}};
-    case FilterKind::kBandPass: {
+    case FilterType::kBandPass: {
       const BandPassVariable v = passVariable(e);
       return {{[v](double t) { return v.hertzAt(-std::cos(t)); }, 0.0, kPi}};
     }
-    case FilterKind::kBandReject: {
+    case FilterType::kBandReject: {
       // x = f B / (f0² - f²) = -1 / (band-pass variable): each pass band is
       // x in (0, 1] below the rejected band and [-1, 0) above it.
       const BandPassVariable v = passVariable(e);
@@ -66,18 +66,18 @@ std::vector<Segment> passSegments(const BandEdges& e) {
 // response are spread evenly enough in it, and the infinite end is t = 0.
 std::vector<Segment> stopSegments(const BandEdges& e) {
   switch (e.kind) {
-    case FilterKind::kHighPass: {
+    case FilterType::kHighPass: {
       const double edge = e.bottom / e.cutout;
       return {{[fc = e.cutout](double t) { return fc * t; }, edge, edge * kFarEnd}};
     }
-    case FilterKind::kBandPass: {
+    case FilterType::kBandPass: {
       const BandPassVariable v = passVariable(e);
       const double lower = 1.0 / v.of(e.bottomMinusL);
       const double upper = 1.0 / v.of(e.bottomPlusL);
       const auto at = [v](double t) { return v.hertzAt(1.0 / t); };
       return {{at, lower, lower * kFarEnd}, {at, upper, upper * kFarEnd}};
     }
-    case FilterKind::kBandReject: {
+    case FilterType::kBandReject: {
       // 1 / x is minus the band-pass variable: the rejected band is one
       // interval through t = 0, where f = f0.
       const BandPassVariable v = passVariable(e);

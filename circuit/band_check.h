@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "circuit/circuit_response.h"
-#include "circuit/filter_kind.h"
+#include "circuit/filter_type.h"
 #include "circuit/ladder_circuit.h"
 
 namespace filtercalc {
@@ -39,7 +39,7 @@ namespace filtercalc {
 // and [bottomPlusL, ∞). BRF: pass (0, cutoutMinusU] and [cutoutPlusU, ∞),
 // stop [bottomMinusL, bottomPlusL].
 struct BandEdges {
-  FilterKind kind;
+  FilterType kind;
   double cutout, bottom;                                        // LPF, HPF
   double bottomMinusL, cutoutMinusU, cutoutPlusU, bottomPlusL;  // BPF, BRF
 };

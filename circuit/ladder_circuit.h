@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "circuit/filter_kind.h"
+#include "circuit/filter_type.h"
 
 namespace filtercalc {
 
@@ -102,7 +102,7 @@ struct ResonantPair {
 };
 
 struct LadderCircuit {
-  FilterKind kind = FilterKind::kLowPass;
+  FilterType kind = FilterType::kLowPass;
   int order = 0;
   int nodeCount = 1;  // nodes 1 (input) to nodeCount (output); 0 is ground
   double sourceOhms = 0.0;

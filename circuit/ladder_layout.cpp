@@ -87,16 +87,16 @@ class Builder {
     element_ = index;
     const LowPassElement e = layout_.elements[static_cast<size_t>(index)];
     switch (layout_.kind) {
-      case FilterKind::kLowPass:
+      case FilterType::kLowPass:
         lowPass(e, i);
         break;
-      case FilterKind::kHighPass:
+      case FilterType::kHighPass:
         highPass(e, i);
         break;
-      case FilterKind::kBandPass:
+      case FilterType::kBandPass:
         bandPass(e, i);
         break;
-      case FilterKind::kBandReject:
+      case FilterType::kBandReject:
         bandReject(e, i);
         break;
     }

@@ -43,7 +43,7 @@
 #include <string>
 #include <vector>
 
-#include "circuit/filter_kind.h"
+#include "circuit/filter_type.h"
 #include "circuit/ladder_circuit.h"
 
 namespace filtercalc {
@@ -65,7 +65,7 @@ struct PartOrigin {
 };
 
 struct LadderLayout {
-  FilterKind kind = FilterKind::kLowPass;
+  FilterType kind = FilterType::kLowPass;
   int order = 0;
   std::vector<LowPassElement> elements;  // in signal order
   bool dual = false;                     // the main elements are series ones

@@ -57,15 +57,15 @@ RecordEdges recordEdges(const DesignRequest& request) {
   return e;
 }
 
-::FilterKind recordKind(FilterKind kind) {
+::FilterKind recordKind(FilterType kind) {
   switch (kind) {
-    case FilterKind::kHighPass:
+    case FilterType::kHighPass:
       return HPF;
-    case FilterKind::kBandPass:
+    case FilterType::kBandPass:
       return BPF;
-    case FilterKind::kBandReject:
+    case FilterType::kBandReject:
       return BRF;
-    case FilterKind::kLowPass:
+    case FilterType::kLowPass:
       break;
   }
   return LPF;
@@ -75,13 +75,13 @@ std::string edgeOrderMessage(const DesignRequest& request) {
   const std::string stop = "--stop " + printable(request.stopText) + ": ";
   const std::string pass = " (--pass " + printable(request.passText) + ")";
   switch (request.kind) {
-    case FilterKind::kHighPass:
+    case FilterType::kHighPass:
       return stop + "the stop-band edge of an HPF must not lie above its pass-band edge" + pass;
-    case FilterKind::kBandPass:
+    case FilterType::kBandPass:
       return stop + "the stop-band edges of a BPF must lie outside its pass band" + pass;
-    case FilterKind::kBandReject:
+    case FilterType::kBandReject:
       return stop + "the stop band of a BRF must lie inside its pass-band edges" + pass;
-    case FilterKind::kLowPass:
+    case FilterType::kLowPass:
       break;
   }
   return stop + "the stop-band edge of an LPF must not lie below its pass-band edge" + pass;

@@ -83,11 +83,11 @@ bool parseEdges(const std::string& text, std::vector<float>& edges) {
   return edges.size() <= 2;
 }
 
-std::optional<FilterKind> parseKind(const std::string& text) {
-  if (text == "lpf") return FilterKind::kLowPass;
-  if (text == "hpf") return FilterKind::kHighPass;
-  if (text == "bpf") return FilterKind::kBandPass;
-  if (text == "brf") return FilterKind::kBandReject;
+std::optional<FilterType> parseKind(const std::string& text) {
+  if (text == "lpf") return FilterType::kLowPass;
+  if (text == "hpf") return FilterType::kHighPass;
+  if (text == "bpf") return FilterType::kBandPass;
+  if (text == "brf") return FilterType::kBandReject;
   return std::nullopt;
 }
 
@@ -230,7 +230,7 @@ class Parser {
       return;
     }
     kindText_ = argument;
-    const std::optional<FilterKind> kind = parseKind(argument);
+    const std::optional<FilterType> kind = parseKind(argument);
     if (kind) {
       result_.request.kind = *kind;
     } else {

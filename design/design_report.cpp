@@ -19,16 +19,16 @@ constexpr double kMegahertz = 1e6;
 // HPF), or the band kinds' outer edges widened by their outer width.
 Sweep defaultSweep(const BandEdges& e) {
   switch (e.kind) {
-    case FilterKind::kHighPass:
+    case FilterType::kHighPass:
       return {e.bottom / 2.0, 2.0 * e.cutout, kDefaultPoints};
-    case FilterKind::kBandPass:
-    case FilterKind::kBandReject: {
+    case FilterType::kBandPass:
+    case FilterType::kBandReject: {
       const double lower = std::min(e.bottomMinusL, e.cutoutMinusU);
       const double upper = std::max(e.bottomPlusL, e.cutoutPlusU);
       const double width = upper - lower;
       return {std::max(lower - width, lower / 2.0), upper + width, kDefaultPoints};
     }
-    case FilterKind::kLowPass:
+    case FilterType::kLowPass:
       break;
   }
   return {e.cutout / 100.0, 2.0 * e.bottom, kDefaultPoints};
@@ -364,7 +364,7 @@ std::string originText(const DesignReport& report) {
   return ", the calculator's sheet";
 }
 
-std::string meetEdgesNotice(FilterKind kind) {
+std::string meetEdgesNotice(FilterType kind) {
   if (isBandKind(kind)) {
     return "This design differs from the calculator's sheet: --meet-edges takes k and the "
            "bandwidth from the band transformation of all four entered edges instead of the "

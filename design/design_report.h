@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "circuit/circuit_response.h"
-#include "circuit/filter_kind.h"
+#include "circuit/filter_type.h"
 #include "circuit/ladder_circuit.h"
 #include "design/design_request.h"
 #include "design/filter_design.h"
@@ -111,7 +111,7 @@ struct DesignReport {
   std::vector<CulpritRow> culprits;  // with --series, where the standard circuit misses
 
   const LadderCircuit& circuit() const { return design.circuit; }
-  FilterKind kind() const { return design.circuit.kind; }
+  FilterType kind() const { return design.circuit.kind; }
   // The values of the netlist and the Touchstone file: the standard ones
   // with --series, else the exact ones.
   const std::vector<double>& builtValues() const {
@@ -172,7 +172,7 @@ std::string originText(const DesignReport& report);
 std::string ladderWords(const DesignReport& report);
 
 // The sentence of --meet-edges: how this design differs from the sheet's.
-std::string meetEdgesNotice(FilterKind kind);
+std::string meetEdgesNotice(FilterType kind);
 
 }  // namespace filtercalc
 

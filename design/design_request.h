@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "circuit/filter_kind.h"
+#include "circuit/filter_type.h"
 #include "design/e_series.h"
 #include "design/tolerance_yield.h"
 #include "engine/approximation.h"
@@ -20,7 +20,7 @@ enum class OutputFormat { kText, kCsv, kJson, kSpice, kTouchstone };
 struct DesignRequest {
   // The answers of the dialogue. Edges are MHz as the dialogue reads them:
   // floats, converted to Hz only when they are entered into the design.
-  FilterKind kind = FilterKind::kLowPass;
+  FilterType kind = FilterType::kLowPass;
   std::int32_t impedance = 0;     // ohm
   std::int32_t rippleChoice = 0;  // the menu answer, 1 to kRippleChoices
   std::int32_t attenuation = 0;   // dB

@@ -6,19 +6,19 @@ namespace filtercalc {
 
 std::vector<EnteredEdge> enteredEdgesOf(const BandEdges& e) {
   switch (e.kind) {
-    case FilterKind::kHighPass:
+    case FilterType::kHighPass:
       return {{"bottomFrequency", false, e.bottom}, {"cutoutFrequency", true, e.cutout}};
-    case FilterKind::kBandPass:
+    case FilterType::kBandPass:
       return {{"bottomMinusL", false, e.bottomMinusL},
               {"cutoutMinusU", true, e.cutoutMinusU},
               {"cutoutPlusU", true, e.cutoutPlusU},
               {"bottomPlusL", false, e.bottomPlusL}};
-    case FilterKind::kBandReject:
+    case FilterType::kBandReject:
       return {{"cutoutMinusU", true, e.cutoutMinusU},
               {"bottomMinusL", false, e.bottomMinusL},
               {"bottomPlusL", false, e.bottomPlusL},
               {"cutoutPlusU", true, e.cutoutPlusU}};
-    case FilterKind::kLowPass:
+    case FilterType::kLowPass:
       break;
   }
   return {{"cutoutFrequency", true, e.cutout}, {"bottomFrequency", false, e.bottom}};

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "circuit/band_check.h"
-#include "circuit/filter_kind.h"
+#include "circuit/filter_type.h"
 #include "circuit/ladder_circuit.h"
 #include "design/requirement_check.h"
 #include "engine/approximation.h"

@@ -27,7 +27,7 @@ EdgeMeetingBand bandReject(const BandEdges& e) {
 }  // namespace
 
 EdgeMeetingBand edgeMeetingBand(const BandEdges& edges) {
-  return edges.kind == FilterKind::kBandReject ? bandReject(edges) : bandPass(edges);
+  return edges.kind == FilterType::kBandReject ? bandReject(edges) : bandPass(edges);
 }
 
 }  // namespace filtercalc

@@ -29,13 +29,13 @@ double qualityHertz(const DesignRequest& request, const FilterDesign& design) {
 double referenceHertz(const FilterDesign& design) {
   const BandEdges& e = design.requirement.edges;
   switch (e.kind) {
-    case FilterKind::kHighPass:
+    case FilterType::kHighPass:
       return e.cutout * kHighPassReferencePerEdge;
-    case FilterKind::kBandPass:
+    case FilterType::kBandPass:
       return centreHertz(design);
-    case FilterKind::kBandReject:
+    case FilterType::kBandReject:
       return e.cutoutMinusU * kDcPerEdge;
-    case FilterKind::kLowPass:
+    case FilterType::kLowPass:
       break;
   }
   return e.cutout * kDcPerEdge;

@@ -22,7 +22,7 @@
 
 #include "circuit/band_check.h"
 #include "circuit/circuit_response.h"
-#include "circuit/filter_kind.h"
+#include "circuit/filter_type.h"
 #include "circuit/ladder_circuit.h"
 
 namespace filtercalc {
@@ -36,7 +36,7 @@ inline constexpr double kCheckMarginDb = 1e-3;
 // What the filter must do: at most rippleDb of loss up to the pass-band
 // edges, at least guaranteeDb from the stop-band edges on.
 struct Requirement {
-  FilterKind kind = FilterKind::kLowPass;
+  FilterType kind = FilterType::kLowPass;
   double rippleDb = 0.0;
   double guaranteeDb = 0.0;
   BandEdges edges{};  // Hz

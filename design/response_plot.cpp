@@ -27,15 +27,15 @@ constexpr double kZoomMarginPerPassWidth = 0.15;
 
 double megahertz(double hertz) { return hertz / kMegahertz; }
 
-ResponseKind responseKind(FilterKind kind) {
+ResponseKind responseKind(FilterType kind) {
   switch (kind) {
-    case FilterKind::kHighPass:
+    case FilterType::kHighPass:
       return ResponseKind::kHighPass;
-    case FilterKind::kBandPass:
+    case FilterType::kBandPass:
       return ResponseKind::kBandPass;
-    case FilterKind::kBandReject:
+    case FilterType::kBandReject:
       return ResponseKind::kBandReject;
-    case FilterKind::kLowPass:
+    case FilterType::kLowPass:
       break;
   }
   return ResponseKind::kLowPass;
@@ -50,10 +50,10 @@ Spans spansOf(const FilterDesign& d) {
   const double pass = megahertz(e.cutout);
   const double stop = megahertz(e.bottom);
   switch (e.kind) {
-    case FilterKind::kLowPass:
+    case FilterType::kLowPass:
       return {{pass / kOpenEndPerPassEdge, stop * kFarEndPerStopEdge},
               {pass / kOpenEndPerPassEdge, pass * kZoomBeyondPassEdge}};
-    case FilterKind::kHighPass:
+    case FilterType::kHighPass:
       return {{stop / kFarEndPerStopEdge, pass * kOpenEndPerPassEdge},
               {pass / kZoomBeyondPassEdge, pass * kOpenEndPerPassEdge}};
     default:
@@ -64,7 +64,7 @@ Spans spansOf(const FilterDesign& d) {
   const double highest = megahertz(std::max(e.bottomPlusL, e.cutoutPlusU));
   const double half = kHalfSpanPerEdgeDistance * std::max(centre - lowest, highest - centre);
   const FrequencySpan full{std::max(centre - half, 0.0), centre + half};
-  if (e.kind == FilterKind::kBandReject) return {full, full};
+  if (e.kind == FilterType::kBandReject) return {full, full};
   const double lowerPass = megahertz(e.cutoutMinusU);
   const double upperPass = megahertz(e.cutoutPlusU);
   const double margin = kZoomMarginPerPassWidth * (upperPass - lowerPass);
@@ -185,7 +185,7 @@ DelayCurve delayCurveOf(const DesignReport& r, size_t curve, const std::vector<d
 }  // namespace
 
 ResponsePlot responsePlotOf(const DesignReport& r) {
-  const FilterKind kind = r.kind();
+  const FilterType kind = r.kind();
   ResponsePlot plot;
   plot.title = titleOf(r);
   plot.scale = isBandKind(kind) ? FrequencyScale::kLinear : FrequencyScale::kLogarithmic;

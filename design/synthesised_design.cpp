@@ -47,13 +47,13 @@ BandEdges edgesOf(const DesignRequest& request) {
     return std::pair{std::min(a, b), std::max(a, b)};
   };
   switch (request.kind) {
-    case FilterKind::kLowPass:
-    case FilterKind::kHighPass:
+    case FilterType::kLowPass:
+    case FilterType::kHighPass:
       e.cutout = request.passEdgesMhz.front() * kMegahertz;
       e.bottom = request.stopEdgesMhz.front() * kMegahertz;
       break;
-    case FilterKind::kBandPass:
-    case FilterKind::kBandReject:
+    case FilterType::kBandPass:
+    case FilterType::kBandReject:
       std::tie(e.cutoutMinusU, e.cutoutPlusU) = pair(request.passEdgesMhz);
       std::tie(e.bottomMinusL, e.bottomPlusL) = pair(request.stopEdgesMhz);
       break;
@@ -67,17 +67,17 @@ std::optional<std::string> edgeProblem(const DesignRequest& request, const BandE
   const std::string stop = "--stop " + printable(request.stopText) + ": ";
   const std::string pass = " (--pass " + printable(request.passText) + ")";
   switch (request.kind) {
-    case FilterKind::kLowPass:
+    case FilterType::kLowPass:
       if (!(e.bottom > e.cutout)) {
         return stop + "the stop-band edge of an LPF must lie above its pass-band edge" + pass;
       }
       break;
-    case FilterKind::kHighPass:
+    case FilterType::kHighPass:
       if (!(e.bottom < e.cutout)) {
         return stop + "the stop-band edge of an HPF must lie below its pass-band edge" + pass;
       }
       break;
-    case FilterKind::kBandPass:
+    case FilterType::kBandPass:
       if (!(e.cutoutMinusU < e.cutoutPlusU)) {
         return "--pass " + printable(request.passText) + ": the pass band of a BPF needs two "
                "different edges";
@@ -86,7 +86,7 @@ std::optional<std::string> edgeProblem(const DesignRequest& request, const BandE
         return stop + "the stop-band edges of a BPF must lie outside its pass band" + pass;
       }
       break;
-    case FilterKind::kBandReject:
+    case FilterType::kBandReject:
       if (!(e.bottomMinusL < e.bottomPlusL)) {
         return stop + "the stop band of a BRF needs two different edges";
       }
@@ -100,7 +100,7 @@ std::optional<std::string> edgeProblem(const DesignRequest& request, const BandE
 
 // How the prototype's frequencies map onto the filter's.
 struct Scaling {
-  FilterKind kind;
+  FilterType kind;
   double k;
   double ohms;
   double omega0;      // rad/s: LPF, HPF √(pass · stop); BPF, BRF the centre
@@ -112,13 +112,13 @@ struct Scaling {
   // one for LPF and HPF, two for the band kinds.
   std::vector<double> hertzOf(double x) const {
     switch (kind) {
-      case FilterKind::kLowPass:
+      case FilterType::kLowPass:
         return {x * omega0 / kTwoPi};
-      case FilterKind::kHighPass:
+      case FilterType::kHighPass:
         return {omega0 / x / kTwoPi};
-      case FilterKind::kBandPass:
+      case FilterType::kBandPass:
         return {variable().hertzAt(-x), variable().hertzAt(x)};
-      case FilterKind::kBandReject:
+      case FilterType::kBandReject:
         return {variable().hertzAt(-1.0 / x), variable().hertzAt(1.0 / x)};
     }
     return {};
@@ -130,16 +130,16 @@ struct Scaling {
   double valueOf(const PartOrigin& origin, double l, double c) const {
     const double w0 = omega0, wb = omegaBand, r = ohms;
     switch (kind) {
-      case FilterKind::kLowPass:
+      case FilterType::kLowPass:
         return origin.fromInductance ? l * r / w0 : c / (r * w0);
-      case FilterKind::kHighPass:
+      case FilterType::kHighPass:
         return origin.fromInductance ? r / (w0 * l) : 1.0 / (r * w0 * c);
-      case FilterKind::kBandPass:
+      case FilterType::kBandPass:
         if (origin.fromInductance) {
           return origin.type == PartType::kInductor ? r * l / wb : wb / (r * w0 * w0 * l);
         }
         return origin.type == PartType::kInductor ? r * wb / (w0 * w0 * c) : c / (r * wb);
-      case FilterKind::kBandReject:
+      case FilterType::kBandReject:
         if (origin.fromInductance) {
           return origin.type == PartType::kInductor ? r * wb * l / (w0 * w0) : 1.0 / (r * wb * l);
         }
@@ -154,13 +154,13 @@ struct Scaling {
     b.kind = kind;
     const double pass = std::sqrt(k), stop = 1.0 / std::sqrt(k);
     switch (kind) {
-      case FilterKind::kLowPass:
-      case FilterKind::kHighPass:
+      case FilterType::kLowPass:
+      case FilterType::kHighPass:
         b.cutout = hertzOf(pass).front();
         b.bottom = hertzOf(stop).front();
         break;
-      case FilterKind::kBandPass:
-      case FilterKind::kBandReject: {
+      case FilterType::kBandPass:
+      case FilterType::kBandReject: {
         const std::vector<double> p = hertzOf(pass), s = hertzOf(stop);
         b.cutoutMinusU = std::min(p[0], p[1]), b.cutoutPlusU = std::max(p[0], p[1]);
         b.bottomMinusL = std::min(s[0], s[1]), b.bottomPlusL = std::max(s[0], s[1]);
@@ -174,16 +174,16 @@ struct Scaling {
 Scaling scalingOf(const DesignRequest& request, const BandEdges& e) {
   Scaling s{request.kind, 0.0, request.impedanceOhms, 0.0, 0.0, 0.0, 0.0};
   switch (request.kind) {
-    case FilterKind::kLowPass:
-    case FilterKind::kHighPass:
-      s.k = request.kind == FilterKind::kLowPass ? e.cutout / e.bottom : e.bottom / e.cutout;
+    case FilterType::kLowPass:
+    case FilterType::kHighPass:
+      s.k = request.kind == FilterType::kLowPass ? e.cutout / e.bottom : e.bottom / e.cutout;
       s.omega0 = kTwoPi * std::sqrt(e.cutout * e.bottom);
       break;
-    case FilterKind::kBandPass:
-    case FilterKind::kBandReject: {
+    case FilterType::kBandPass:
+    case FilterType::kBandReject: {
       const EdgeMeetingBand band = edgeMeetingBand(e);
       s.k = band.k;
-      s.centreHertz = request.kind == FilterKind::kBandPass
+      s.centreHertz = request.kind == FilterType::kBandPass
                           ? std::sqrt(e.cutoutMinusU * e.cutoutPlusU)
                           : std::sqrt(e.bottomMinusL * e.bottomPlusL);
       s.bandwidthHertz = band.widthHertz / std::sqrt(band.k);
@@ -234,7 +234,7 @@ std::vector<Element> elementsOf(const PrototypeLadder& ladder, bool dual) {
 // L and a shunt C to a series C (the high-pass transformation of the dual).
 // A dual's impedances are the prototype's admittances: it ends in 1/r
 // where the prototype ends in r.
-bool builtAsDual(FilterKind kind, bool dual) { return dual != (kind == FilterKind::kHighPass); }
+bool builtAsDual(FilterType kind, bool dual) { return dual != (kind == FilterType::kHighPass); }
 
 LadderCircuit circuitOf(const PrototypeDesign& prototype, const Scaling& scaling, bool dual) {
   const std::vector<Element> elements = elementsOf(prototype.ladder, dual);

@@ -92,7 +92,7 @@ std::string definitionText(Approximation a, const Requirement& q) {
 
 std::string designSection(const DesignReport& r) {
   const FilterDesign& d = r.design;
-  const FilterKind kind = r.kind();
+  const FilterType kind = r.kind();
   std::string t = line("%s: %s, %s ohm, ripple %.2f dB, guaranteed %s dB",
                        programAndVersion().c_str(), kindName(kind),
                        wholeOrFull(d.impedanceOhms).c_str(), d.requirement.rippleDb,
@@ -303,9 +303,9 @@ std::string terminationsText(const LadderCircuit& c) {
 std::string referenceLabel(const DesignReport& r) {
   const Requirement& q = r.design.requirement;
   switch (q.kind) {
-    case FilterKind::kBandPass:
+    case FilterType::kBandPass:
       return "Loss at the centre " + megahertz(q.referenceHertz) + ":";
-    case FilterKind::kHighPass:
+    case FilterType::kHighPass:
       return "Loss at " + megahertz(q.referenceHertz) + ", far above the band:";
     default:
       return "Loss at DC:";

@@ -121,7 +121,7 @@ RecordVerification verifyRecord(const TableRecord& record) {
   // stop band from 1/sqrt(k) on (rad/s, so Hz over 2π).
   const double k = record.k;
   BandEdges edges{};
-  edges.kind = FilterKind::kLowPass;
+  edges.kind = FilterType::kLowPass;
   edges.cutout = std::sqrt(k) / kTwoPi;
   edges.bottom = 1.0 / std::sqrt(k) / kTwoPi;
   const BandCheck bands = checkBands(circuit, values, edges);

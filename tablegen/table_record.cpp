@@ -183,7 +183,7 @@ std::optional<float> recordValue(const TableRecord& record, char letter, int num
 LadderCircuit circuitOfRecord(const TableRecord& record) {
   constexpr double kTwoPi = 2.0 * std::numbers::pi;
   LadderLayout layout;
-  layout.kind = FilterKind::kLowPass;
+  layout.kind = FilterType::kLowPass;
   layout.order = record.order;
   layout.elements = sheetElements(record.order);
   layout.sourceOhms = layout.loadOhms = 1.0;

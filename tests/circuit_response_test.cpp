@@ -26,7 +26,7 @@ namespace {
 
 using filtercalc::BandEdges;
 using filtercalc::FilterDesign;
-using filtercalc::FilterKind;
+using filtercalc::FilterType;
 using filtercalc::insertionLossDb;
 using filtercalc::LadderCircuit;
 
@@ -71,15 +71,15 @@ std::pair<double, double> scannedBands(const LadderCircuit& circuit,
     return scanned(circuit, values, low, high, false);
   };
   switch (e.kind) {
-    case FilterKind::kLowPass:
+    case FilterType::kLowPass:
       return {pass(e.cutout / kFar, e.cutout), stop(e.bottom, e.bottom * kFar)};
-    case FilterKind::kHighPass:
+    case FilterType::kHighPass:
       return {pass(e.cutout, e.cutout * kFar), stop(e.bottom / kFar, e.bottom)};
-    case FilterKind::kBandPass:
+    case FilterType::kBandPass:
       return {pass(e.cutoutMinusU, e.cutoutPlusU),
               std::min(stop(e.bottomMinusL / kFar, e.bottomMinusL),
                        stop(e.bottomPlusL, e.bottomPlusL * kFar))};
-    case FilterKind::kBandReject:
+    case FilterType::kBandReject:
       return {std::max(pass(e.cutoutMinusU / kFar, e.cutoutMinusU),
                        pass(e.cutoutPlusU, e.cutoutPlusU * kFar)),
               stop(e.bottomMinusL, e.bottomPlusL)};

@@ -25,12 +25,12 @@
 
 namespace {
 
-using filtercalc::FilterKind;
+using filtercalc::FilterType;
 using filtercalc::LadderCircuit;
 
 // The circuit the sheets' pattern lays out for a kind and an order, every
 // part's value 1.
-LadderCircuit sheetCircuit(FilterKind kind, int order) {
+LadderCircuit sheetCircuit(FilterType kind, int order) {
   filtercalc::LadderLayout layout;
   layout.kind = kind;
   layout.order = order;
@@ -59,11 +59,11 @@ TEST(LadderCircuit, ListsThePartsOfEverySheetInItsOrder) {
   // drawn as 3 and order 8 as 7.
   const struct {
     const char* name;
-    FilterKind kind;
-  } kinds[] = {{"lpf", FilterKind::kLowPass},
-               {"hpf", FilterKind::kHighPass},
-               {"bpf", FilterKind::kBandPass},
-               {"brf", FilterKind::kBandReject}};
+    FilterType kind;
+  } kinds[] = {{"lpf", FilterType::kLowPass},
+               {"hpf", FilterType::kHighPass},
+               {"bpf", FilterType::kBandPass},
+               {"brf", FilterType::kBandReject}};
   for (const auto& k : kinds) {
     for (int order = 2; order <= 8; ++order) {
       const std::string name = std::string(k.name) + "_n" + std::to_string(order);
@@ -80,8 +80,8 @@ TEST(LadderCircuit, ListsThePartsOfEverySheetInItsOrder) {
 // Every part stands in one branch, and every branch joins neighbouring
 // nodes from the input (1) to the output, or one of them to ground.
 TEST(LadderCircuit, BranchesJoinTheNodesInSignalOrder) {
-  for (FilterKind kind : {FilterKind::kLowPass, FilterKind::kHighPass, FilterKind::kBandPass,
-                          FilterKind::kBandReject}) {
+  for (FilterType kind : {FilterType::kLowPass, FilterType::kHighPass, FilterType::kBandPass,
+                          FilterType::kBandReject}) {
     for (int order = 3; order <= 7; ++order) {
       SCOPED_TRACE(std::string(filtercalc::kindName(kind)) + " n=" + std::to_string(order));
       const LadderCircuit circuit = sheetCircuit(kind, order);

@@ -132,7 +132,7 @@ filtercalc::BandEdges bandsOf(const Requirements& asked, double designK, double 
   const auto& e = asked.edgesMhz;
   constexpr double kMhz = 1e6;
   filtercalc::BandEdges b{};
-  b.kind = static_cast<filtercalc::FilterKind>(asked.kind - 1);
+  b.kind = static_cast<filtercalc::FilterType>(asked.kind - 1);
   switch (asked.kind) {
     case kLpf:
       b.cutout = e[0] * relax * kMhz;
