@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "console/console.h"
+#include "console/answer_reader.h"
+#include "console/key_wait.h"
 #include "control/derived_quantities.h"
 #include "control/design_state.h"
 #include "control/design_steps.h"

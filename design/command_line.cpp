@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/answer_reader.h"
 #include "control/derived_quantities.h"
 #include "control/design_steps.h"
 #include "design/tolerance_yield.h"

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/answer_reader.h"
 
 namespace {
 

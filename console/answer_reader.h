@@ -1,8 +1,7 @@
-// The console layer: what the calculator needs of the terminal beyond
-// formatted output. Answers are whitespace-separated tokens of standard
-// input, so several may share a line; the closing key is read without echo.
-#ifndef FILTERCALC_CONSOLE_CONSOLE_H_
-#define FILTERCALC_CONSOLE_CONSOLE_H_
+// The answers of the dialogue: whitespace-separated tokens of standard
+// input, so several may share a line, each judged whole.
+#ifndef FILTERCALC_CONSOLE_ANSWER_READER_H_
+#define FILTERCALC_CONSOLE_ANSWER_READER_H_
 
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +10,7 @@
 // Reads the next answer as a whole decimal integer (optional sign) inside
 // the 32-bit range. A refused token (text, "50.5", an overflow) discards the
 // rest of its input line and yields false, so that the caller asks again.
-// At the end of input the program ends (see endOfInput below).
+// At the end of input the program ends, with a message on standard error.
 bool readIntegerAnswer(std::int32_t& value);
 
 // Reads the next answer as a real: a token that the standard conversion
@@ -32,15 +31,9 @@ AnswerStatus readRealAnswerFrom(std::FILE* input, float& value);
 bool parseIntegerAnswer(std::string_view token, std::int32_t& value);
 bool parseRealAnswer(std::string_view token, float& value);
 
-// Waits for one key and returns its character code (0 to 255).
-// On a terminal the key is read at once, without echo; Enter gives 13, and a
-// key that sends an escape sequence gives its first byte, the rest of the
-// sequence being consumed. The terminal's settings are restored on every way
-// out, interrupt included, and while Ctrl-Z has stopped the program; after
-// any stop, Ctrl-Z or one from outside, it waits in key mode again. A signal
-// that was ignored when the program started stays ignored. When standard
-// input is not a terminal, the rest of the line of the last answer is
-// skipped and the next byte is the key; the end of input gives 0.
-int waitForKey();
+// Discards what is left of the current input line, up to and including its
+// newline: what a refused answer's line still holds, or (before the closing
+// key of scripted input) the rest of the last answer's line.
+void skipRestOfAnswerLine(std::FILE* input);
 
-#endif  // FILTERCALC_CONSOLE_CONSOLE_H_
+#endif  // FILTERCALC_CONSOLE_ANSWER_READER_H_
