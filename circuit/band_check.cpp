@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "circuit/band_pass_variable.h"
+#include "circuit/loss_poles.h"
 
 namespace filtercalc {
 namespace {
@@ -397,7 +398,7 @@ BandCheck checkBands(const LadderCircuit& circuit, std::span<const double> value
                      const BandEdges& edges, bool passMinimum) {
   const LadderResponse ladder(circuit, values);
   const std::vector<double> resonances = resonancesOf(circuit, values);
-  const std::vector<double> poles = ladder.lossPoles();
+  const std::vector<double> poles = lossPoles(ladder);
   const std::vector<Segment> pass = passSegments(edges);
   const std::vector<Segment> stop = stopSegments(edges);
   LossExtremes largest(ladder, true, true);

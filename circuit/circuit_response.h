@@ -34,6 +34,8 @@
 
 namespace filtercalc {
 
+struct CompiledLadder;
+
 struct SParameters {
   std::complex<double> s11, s21, s12, s22;
 };
@@ -58,24 +60,17 @@ class LadderResponse {
   SParameters sParameters(double hertz) const;
   // The group delay -d(arg S21)/dω, in seconds.
   double groupDelaySeconds(double hertz) const;
-  // The loss poles (transmission zeros) of the ladder's parts taken as
-  // lossless, at finite frequencies, in Hz, ascending: where a shunt branch
-  // shorts and where a series branch opens.
-  std::vector<double> lossPoles() const;
-
-  // The ladder in flat arrays, defined where it is evaluated.
-  struct Compiled;
+  // The ladder in flat arrays (compiled_ladder.h), for the circuit layer's
+  // own searches of it.
+  const CompiledLadder& compiled() const { return *compiled_; }
 
  private:
-  std::unique_ptr<Compiled> compiled_;
+  std::unique_ptr<CompiledLadder> compiled_;
 };
 
 // One evaluation each.
 double insertionLossDb(const LadderCircuit& circuit, std::span<const double> values, double hertz);
 SParameters sParameters(const LadderCircuit& circuit, std::span<const double> values, double hertz);
-double groupDelaySeconds(const LadderCircuit& circuit, std::span<const double> values,
-                         double hertz);
-std::vector<double> lossPoles(const LadderCircuit& circuit, std::span<const double> values);
 
 }  // namespace filtercalc
 
