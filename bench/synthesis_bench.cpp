@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "design/command_line.h"
-#include "design/synthesised_design.h"
+#include "design/program/command_line.h"
+#include "design/making/synthesised_design.h"
 
 namespace {
 

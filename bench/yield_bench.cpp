@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "design/calculator_design.h"
-#include "design/command_line.h"
-#include "design/tolerance_yield.h"
+#include "design/making/calculator_design.h"
+#include "design/program/command_line.h"
+#include "design/yield/tolerance_yield.h"
 #include "platform/program_location.h"
 #include "platform/usable_cpus.h"
 
@@ -111,10 +111,8 @@ std::optional<FilterDesign> typicalBandPass(const std::string& table) {
                         "--pass",            "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492",
                         "--table",           table.c_str()};
   const ParsedCommandLine parsed = parseCommandLine(static_cast<int>(std::size(argv)), argv);
-  if (parsed.action != ParsedCommandLine::Action::kDesign || enterAnswers(parsed.request)) {
-    return std::nullopt;
-  }
-  TableDesignOutcome found = designFromTable(parsed.request);
+  if (parsed.action != ParsedCommandLine::Action::kDesign) return std::nullopt;
+  MadeDesign found = designFromTable(parsed.request);
   if (!found.design) std::fprintf(stderr, "filtercalc_yield_bench: %s\n", found.failure.c_str());
   return std::move(found.design);
 }

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "design/command_line.h"
-#include "design/yield_search.h"
+#include "design/program/command_line.h"
+#include "design/making/yield_search.h"
 
 namespace {
 
@@ -56,10 +56,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<double> seconds;
-  YieldSearchOutcome outcome;
+  MadeDesign outcome;
   for (int run = 0; run < kRuns; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    outcome = searchForYield(parsed.request, {});
+    outcome = searchForYield(parsed.request, *parsed.request.tolerance.seed, {});
     seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "circuit/ladder_circuit.h"
-#include "design/filter_design.h"
+#include "design/values/filter_design.h"
 #include "tests/support/filter_requirements.h"
 #include "tests/support/run_program.h"
 

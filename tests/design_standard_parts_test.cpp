@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "design/e_series.h"
+#include "design/parts/e_series.h"
 #include "circuit/band_check.h"
 #include "circuit/circuit_response.h"
 #include "circuit/ladder_circuit.h"

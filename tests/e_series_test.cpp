@@ -2,7 +2,7 @@
 // against what can be derived about them, and the rounding at every
 // boundary between neighbours, across decades and at the ends of the range
 // of doubles.
-#include "design/e_series.h"
+#include "design/parts/e_series.h"
 
 #include <gtest/gtest.h>
 

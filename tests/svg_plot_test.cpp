@@ -5,7 +5,7 @@
 // transmission zeros, which looks like the elliptic responses the program
 // draws: equiripple pass band, notches in the stop band, infinite loss.
 // Last, the plots that filtercalc-design itself writes with --plot.
-#include "design/svg_plot.h"
+#include "design/writers/svg_plot.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -10,9 +10,9 @@
 #include <numbers>
 #include <vector>
 
-#include "design/tolerance_yield.h"
-#include "design/trial_stream.h"
-#include "design/yield_statistics.h"
+#include "design/yield/tolerance_yield.h"
+#include "design/yield/trial_stream.h"
+#include "design/yield/yield_statistics.h"
 
 namespace {
 

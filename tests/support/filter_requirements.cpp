@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "design/command_line.h"
-#include "design/calculator_design.h"
+#include "design/program/command_line.h"
+#include "design/making/calculator_design.h"
 
 namespace testing_support {
 namespace {
@@ -89,11 +89,11 @@ std::optional<filtercalc::FilterDesign> designInProcess(const Requirements& aske
     ADD_FAILURE() << asked.name << ": " << parsed.error;
     return std::nullopt;
   }
-  if (const auto refused = filtercalc::enterAnswers(parsed.request)) {
-    ADD_FAILURE() << asked.name << ": " << *refused;
-    return std::nullopt;
+  filtercalc::MadeDesign made = filtercalc::designFromTable(parsed.request);
+  if (made.failureStatus == filtercalc::kRefusedRequest) {
+    ADD_FAILURE() << asked.name << ": " << made.failure;
   }
-  return filtercalc::designFromTable(parsed.request).design;
+  return std::move(made.design);
 }
 
 const std::vector<Requirements>& typicalRequirements() {

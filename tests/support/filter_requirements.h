@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "design/filter_design.h"
+#include "design/values/filter_design.h"
 
 namespace testing_support {
 

@@ -1,0 +1,611 @@
+#include "design/program/option_table.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "design/making/calculator_design.h"
+#include "design/making/synthesised_design.h"
+#include "design/parts/e_series.h"
+#include "design/yield/tolerance_yield.h"
+#include "engine/approximation.h"
+#include "platform/printable_text.h"
+
+namespace filtercalc {
+namespace {
+
+constexpr double kMegahertz = 1e6;
+// The sweep of a netlist or a Touchstone file: enough points for any plot,
+// few enough that a mistyped count cannot fill a disk.
+constexpr int kMinPoints = 2;
+constexpr int kMaxPoints = 1000000;
+
+using Value = std::string_view;
+
+// ---------------------------------------------------------------------------
+// How values are read. Numbers are read whole and strictly, as the
+// dialogue reads its answers: a value with anything left over, or one that
+// is not finite, is refused.
+
+bool startsWithSpace(Value text) {
+  return !text.empty() && std::strchr(" \t\n\v\f\r", text[0]) != nullptr;
+}
+
+std::optional<double> readDouble(Value value) {
+  const std::string text(value);
+  if (text.empty() || startsWithSpace(text)) return std::nullopt;
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(number)) return std::nullopt;
+  return number;
+}
+
+// A whole decimal integer in the 32-bit range, judged as the dialogue
+// judges an answer.
+std::optional<int> readInteger(Value value) {
+  const std::optional<double> number = calculatorWholeNumber(value);
+  if (!number) return std::nullopt;
+  return static_cast<int>(*number);
+}
+
+// A whole decimal number of 64 bits without a sign, as a seed is written.
+std::optional<std::uint64_t> readUnsigned64(Value text) {
+  std::uint64_t number = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, number);
+  if (text.empty() || text[0] == '-' || result.ec != std::errc() || result.ptr != end) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+// "MHZ" or "MHZ,MHZ": one or two edges, each read by `edge` into Hz; false
+// on anything else.
+template <typename ReadEdge>
+bool readEdges(Value text, std::vector<double>& hertz, const ReadEdge& edge) {
+  hertz.clear();
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    const std::optional<double> one =
+        edge(text.substr(start, comma == Value::npos ? Value::npos : comma - start));
+    if (!one) return false;
+    hertz.push_back(*one);
+    if (comma == Value::npos) break;
+    start = comma + 1;
+  }
+  return hertz.size() <= 2;
+}
+
+// The table method's edge: the dialogue's float of MHz, as the float of Hz
+// the record keeps.
+std::optional<double> calculatorEdge(Value megahertz) { return calculatorEdgeHertz(megahertz); }
+
+// The engine's edge: any positive number of MHz that stays finite in Hz.
+std::optional<double> exactEdge(Value megahertz) {
+  const std::optional<double> edge = readDouble(megahertz);
+  if (!edge || !(*edge > 0.0) || !std::isfinite(*edge * kMegahertz)) return std::nullopt;
+  return *edge * kMegahertz;
+}
+
+// A limit as a message writes it: "0.001", "200".
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// "--ripple 0.2: must be ..."
+std::string refusal(Value name, Value value, const std::string& accepted) {
+  return "--" + std::string(name) + " " + printable(value) + ": " + accepted;
+}
+
+using Refusal = std::optional<std::string>;
+
+template <typename T>
+Refusal take(std::optional<T> read, bool accepted, T& into, Value name, Value value,
+             const std::string& otherwise) {
+  if (read && accepted) {
+    into = *read;
+    return std::nullopt;
+  }
+  return refusal(name, value, otherwise);
+}
+
+template <typename T>
+Refusal take(std::optional<T> read, bool accepted, std::optional<T>& into, Value name, Value value,
+             const std::string& otherwise) {
+  if (read && accepted) {
+    into = *read;
+    return std::nullopt;
+  }
+  return refusal(name, value, otherwise);
+}
+
+// A positive finite number.
+bool positive(const std::optional<double>& x) { return x && *x > 0.0; }
+
+// ---------------------------------------------------------------------------
+// The rules.
+
+Refusal readImpedance(Value v, DesignMethod method, DesignRequest& r) {
+  if (method == DesignMethod::kTable) {
+    const auto ohms = calculatorWholeNumber(v);
+    return take(ohms, positive(ohms), r.requirement.sourceOhms, "impedance", v,
+                "must be a whole number of ohms above 0");
+  }
+  const auto ohms = readDouble(v);
+  return take(ohms, positive(ohms), r.requirement.sourceOhms, "impedance", v,
+              "must be a number of ohms above 0");
+}
+
+Refusal readRipple(Value v, DesignMethod method, DesignRequest& r) {
+  if (method == DesignMethod::kTable) {
+    const auto db = calculatorRippleDb(v);
+    return take(db, true, r.requirement.rippleDb, "ripple", v, "must be 0.05, 0.1, 0.5 or 1.0");
+  }
+  const auto db = readDouble(v);
+  return take(db, db && *db >= kLowestSynthesisRippleDb && *db <= kHighestSynthesisRippleDb,
+              r.requirement.rippleDb, "ripple", v,
+              "must be a number of dB from " + number(kLowestSynthesisRippleDb) + " to " +
+                  number(kHighestSynthesisRippleDb));
+}
+
+Refusal readAttenuation(Value v, DesignMethod method, DesignRequest& r) {
+  if (method == DesignMethod::kTable) {
+    return take(calculatorWholeNumber(v), true, r.requirement.attenuationDb, "attenuation", v,
+                "must be a whole number of dB");
+  }
+  const auto db = readDouble(v);
+  return take(db, positive(db) && *db <= kHighestSynthesisAttenuationDb,
+              r.requirement.attenuationDb, "attenuation", v,
+              "must be a number of dB above 0, up to " + number(kHighestSynthesisAttenuationDb));
+}
+
+Refusal readBand(Value name, Value v, DesignMethod method, EnteredEdges& edges) {
+  edges.text = std::string(v);
+  const bool read = method == DesignMethod::kTable ? readEdges(v, edges.hertz, calculatorEdge)
+                                                   : readEdges(v, edges.hertz, exactEdge);
+  if (read) return std::nullopt;
+  return refusal(name, v,
+                 "must be one or two positive finite numbers of MHz, as MHZ or MHZ,MHZ");
+}
+
+Refusal readPass(Value v, DesignMethod method, DesignRequest& r) {
+  return readBand("pass", v, method, r.requirement.pass);
+}
+
+Refusal readStop(Value v, DesignMethod method, DesignRequest& r) {
+  return readBand("stop", v, method, r.requirement.stop);
+}
+
+Refusal readMeetEdges(Value, DesignMethod, DesignRequest& r) {
+  r.table.meetEdges = true;
+  return std::nullopt;
+}
+
+// A file's name: anything but the empty text.
+Refusal readFileName(Value name, Value v, std::optional<std::string>& into) {
+  into = std::string(v);
+  if (v.empty()) return "--" + std::string(name) + ": needs a file name";
+  return std::nullopt;
+}
+
+Refusal readTable(Value v, DesignMethod, DesignRequest& r) {
+  return readFileName("table", v, r.table.tablePath);
+}
+
+Refusal readSynthesise(Value, DesignMethod, DesignRequest&) { return std::nullopt; }
+
+Refusal readOrder(Value v, DesignMethod, DesignRequest& r) {
+  const auto order = readInteger(v);
+  return take(order, order && *order >= kLowestSynthesisOrder && *order <= kHighestSynthesisOrder,
+              r.synthesis.order, "order", v,
+              "must be a whole number from " + std::to_string(kLowestSynthesisOrder) + " to " +
+                  std::to_string(kHighestSynthesisOrder));
+}
+
+Refusal readApproximation(Value v, DesignMethod, DesignRequest& r) {
+  return take(approximationOfKeyword(v), true, r.synthesis.approximation, "approximation", v,
+              "must be elliptic, chebyshev, inverse-chebyshev, butterworth, bessel or legendre");
+}
+
+Refusal readDual(Value, DesignMethod, DesignRequest& r) {
+  r.synthesis.dual = true;
+  return std::nullopt;
+}
+
+Refusal readLoad(Value v, DesignMethod, DesignRequest& r) {
+  const auto ohms = readDouble(v);
+  return take(ohms, positive(ohms), r.requirement.loadOhms, "load", v,
+              "must be a number of ohms above 0");
+}
+
+Refusal readYield(Value v, DesignMethod, DesignRequest& r) {
+  const auto percent = readDouble(v);
+  return take(percent, positive(percent) && *percent <= 100.0, r.yieldPercent, "yield", v,
+              "must be a yield in percent, above 0 and at most 100");
+}
+
+Refusal readFormat(Value v, DesignMethod, DesignRequest& r) {
+  std::optional<OutputFormat> format;
+  if (v == "text") format = OutputFormat::kText;
+  if (v == "csv") format = OutputFormat::kCsv;
+  if (v == "json") format = OutputFormat::kJson;
+  if (v == "spice") format = OutputFormat::kSpice;
+  if (v == "touchstone") format = OutputFormat::kTouchstone;
+  return take(format, true, r.output.format, "format", v,
+              "must be text, csv, json, spice or touchstone");
+}
+
+Refusal readOutput(Value v, DesignMethod, DesignRequest& r) {
+  return readFileName("output", v, r.output.outputPath);
+}
+
+Refusal readSweepEnd(Value name, Value v, std::optional<double>& hertz) {
+  const auto mhz = readDouble(v);
+  if (!positive(mhz)) return refusal(name, v, "must be a positive finite number of MHz");
+  hertz = *mhz * kMegahertz;
+  return std::nullopt;
+}
+
+Refusal readFrom(Value v, DesignMethod, DesignRequest& r) {
+  return readSweepEnd("from", v, r.output.fromHertz);
+}
+
+Refusal readTo(Value v, DesignMethod, DesignRequest& r) {
+  return readSweepEnd("to", v, r.output.toHertz);
+}
+
+Refusal readPoints(Value v, DesignMethod, DesignRequest& r) {
+  const auto points = readInteger(v);
+  return take(points, points && *points >= kMinPoints && *points <= kMaxPoints, r.output.points,
+              "points", v,
+              "must be a whole number from " + std::to_string(kMinPoints) + " to " +
+                  std::to_string(kMaxPoints));
+}
+
+Refusal readSeries(Value v, DesignMethod, DesignRequest& r) {
+  return take(parseESeries(v), true, r.build.series, "series", v,
+              "must be E6, E12, E24, E48, E96 or E192");
+}
+
+Refusal readTolerance(Value v, DesignMethod, DesignRequest& r) {
+  const auto percent = readDouble(v);
+  return take(percent, percent && *percent >= 0.0 && *percent <= kMaxTolerancePercent,
+              r.tolerance.tolerancePercent, "tolerance", v,
+              "must be a number of percent from 0 to " + number(kMaxTolerancePercent));
+}
+
+Refusal readTrials(Value v, DesignMethod, DesignRequest& r) {
+  const auto trials = readInteger(v);
+  return take(trials, trials && *trials >= 1 && *trials <= kMaxTrials, r.tolerance.trials,
+              "trials", v, "must be a whole number from 1 to " + std::to_string(kMaxTrials));
+}
+
+Refusal readSeed(Value v, DesignMethod, DesignRequest& r) {
+  return take(readUnsigned64(v), true, r.tolerance.seed, "seed", v,
+              "must be a whole number from 0 to 18446744073709551615");
+}
+
+Refusal readDistribution(Value v, DesignMethod, DesignRequest& r) {
+  std::optional<ToleranceDistribution> distribution;
+  if (v == "uniform") distribution = ToleranceDistribution::kUniform;
+  if (v == "normal") distribution = ToleranceDistribution::kNormal;
+  return take(distribution, true, r.tolerance.distribution, "distribution", v,
+              "must be uniform or normal");
+}
+
+Refusal readTuned(Value, DesignMethod, DesignRequest& r) {
+  r.tolerance.tuned = true;
+  return std::nullopt;
+}
+
+Refusal readJobs(Value v, DesignMethod, DesignRequest& r) {
+  const auto jobs = readInteger(v);
+  return take(jobs, jobs && *jobs >= 1 && *jobs <= kMaxJobs, r.tolerance.jobs, "jobs", v,
+              "must be a whole number from 1 to " + std::to_string(kMaxJobs));
+}
+
+Refusal readPlot(Value v, DesignMethod, DesignRequest& r) {
+  r.output.plot = true;
+  if (const Refusal refused = readFileName("plot", v, r.output.plotPath)) return refused;
+  if (v == "-") return refusal("plot", v, "must name a file (the plot does not go to standard output)");
+  return std::nullopt;
+}
+
+Refusal readQuality(Value name, Value v, std::optional<double>& q) {
+  const auto read = readDouble(v);
+  return take(read, positive(read), q, name, v,
+              "must be a quality factor, a positive finite number");
+}
+
+Refusal readInductorQ(Value v, DesignMethod, DesignRequest& r) {
+  return readQuality("q-inductor", v, r.build.inductorQ);
+}
+
+Refusal readCapacitorQ(Value v, DesignMethod, DesignRequest& r) {
+  return readQuality("q-capacitor", v, r.build.capacitorQ);
+}
+
+Refusal readQAt(Value v, DesignMethod, DesignRequest& r) {
+  const auto mhz = readDouble(v);
+  if (!positive(mhz)) return refusal("q-at", v, "must be a positive finite number of MHz");
+  r.build.qAtHertz = *mhz * kMegahertz;
+  return std::nullopt;
+}
+
+Refusal readMaxLoss(Value v, DesignMethod, DesignRequest& r) {
+  const auto db = readDouble(v);
+  return take(db, positive(db), r.build.maxLossDb, "max-loss", v,
+              "must be a positive finite number of dB");
+}
+
+Refusal readNothing(Value, DesignMethod, DesignRequest&) { return std::nullopt; }
+
+// ---------------------------------------------------------------------------
+// The table.
+
+constexpr std::string_view kKinds[] = {"lpf", "hpf", "bpf", "brf"};
+constexpr std::string_view kFormats[] = {"text", "csv", "json", "spice", "touchstone"};
+constexpr std::string_view kSeries[] = {"E6", "E12", "E24", "E48", "E96", "E192"};
+constexpr std::string_view kApproximationKeywords[] = {
+    "elliptic", "chebyshev", "inverse-chebyshev", "butterworth", "bessel", "legendre"};
+constexpr std::string_view kDistributions[] = {"uniform", "normal"};
+constexpr std::string_view kOptionsFormats[] = {"json"};
+
+constexpr MethodRefusal kNotForTable[] = {
+    {kSynthesisMethod, "not with --synthesise, which designs without the table"},
+    {kYieldMethod, "not with --yield, which designs without the table"}};
+constexpr MethodRefusal kMeetEdgesRefusals[] = {
+    {kYieldMethod, "not with --yield, whose designs meet every edge"}};
+constexpr MethodRefusal kOrderRefusals[] = {
+    {kTableMethod, "only with --synthesise"},
+    {kYieldMethod, "not with --yield, which searches for the order"}};
+constexpr MethodRefusal kApproximationRefusals[] = {
+    {kTableMethod, "only with --synthesise (the table holds elliptic designs)"}};
+constexpr MethodRefusal kDualRefusals[] = {
+    {kTableMethod, "only with --synthesise (the sheet draws one ladder)"}};
+constexpr MethodRefusal kLoadRefusals[] = {
+    {kTableMethod, "only with --synthesise (the table's designs end in the source's resistance)"}};
+
+constexpr std::string_view kNeedsTolerance[] = {"tolerance"};
+constexpr std::string_view kNeedsQuality[] = {"q-inductor", "q-capacitor"};
+
+const OptionSpec kOptions[] = {
+    {"kind", "", "", OptionType::kKind, kKinds, "Kind", "requirement", true, {}, {}, {}, "",
+     nullptr, "KIND", R"(lpf, hpf, bpf or brf)"},
+    {"impedance", "", "OHMS", OptionType::kNumber, {}, "Impedance (ohms)", "requirement", true,
+     {}, {}, {}, "", readImpedance, "", R"(terminating impedance, a whole number above 0)"},
+    {"ripple", "", "DB", OptionType::kNumber, {}, "Ripple (dB)", "requirement", true, {}, {}, {},
+     "", readRipple, "", R"(pass-band ripple: 0.05, 0.1, 0.5 or 1.0)"},
+    {"attenuation", "", "DB", OptionType::kNumber, {}, "Attenuation (dB)", "requirement", true,
+     {}, {}, {}, "", readAttenuation, "", R"(stop-band attenuation to guarantee, a whole number)"},
+    {"pass", "", "MHZ[,MHZ]", OptionType::kEdges, {}, "Pass-band edges (MHz)", "requirement",
+     true, {}, {}, {}, "", readPass, "",
+     R"(pass-band edge (lpf: cutout, hpf: cutout), or the two
+pass-band edges (bpf, brf), in either order)"},
+    {"stop", "", "MHZ[,MHZ]", OptionType::kEdges, {}, "Stop-band edges (MHz)", "requirement",
+     true, {}, {}, {}, "", readStop, "",
+     R"(stop-band edge (lpf, hpf: bottom), or the two
+stop-band edges (bpf, brf), in either order)"},
+    {"meet-edges", "", "", OptionType::kFlag, {}, "Meet all four edges", "method", false, {},
+     kMeetEdgesRefusals, {}, "", readMeetEdges, "",
+     R"(a design that meets all four entered band edges: k and
+the bandwidth from the band transformation of the
+edges, and no k tolerance in the search. It differs
+from the calculator's sheet.)"},
+    {"table", "", "FILE", OptionType::kFile, {}, "Design table", "method", false, {},
+     kNotForTable, {}, "", readTable, "",
+     R"(the design table; default ./flda.c, then the
+installed share/filtercalc/flda.c)"},
+    {"synthesise", "synthesize", "", OptionType::kFlag, {}, "Synthesise", "method", false,
+     DesignMethod::kSynthesis, {}, {}, "", readSynthesise, "--synthesise, --synthesize",
+     R"(a design computed for the entered edges instead of
+the table's: any ripple from 0.001 to 3 dB, any
+attenuation above 0 up to 200 dB, any impedance above
+0; k and the bandwidth from all the edges (as
+--meet-edges); verified by simulation before it is
+shown. It differs from the calculator's sheet)"},
+    {"order", "", "N", OptionType::kWholeNumber, {}, "Order", "synthesis", false, {},
+     kOrderRefusals, {}, "", readOrder, "",
+     R"(with --synthesise: the order, 2 to 25; by default the
+lowest that reaches the attenuation at the stop edges
+(and that the terminations can take))"},
+    {"approximation", "", "NAME", OptionType::kChoice, kApproximationKeywords, "Approximation",
+     "synthesis", false, {}, kApproximationRefusals, {}, "", readApproximation, "",
+     R"(with --synthesise: the response (default elliptic).
+For every one the pass edge is where the loss
+reaches --ripple: --ripple 3 makes it the 3 dB edge.
+  elliptic: equiripple in both bands, the ripple in
+    the pass band, at least the attenuation from the
+    stop edge on
+  chebyshev: an equiripple pass band at exactly the
+    ripple, a monotonic stop band; an even order only
+    between terminations of its own ratio (odd ones
+    between any)
+  inverse-chebyshev: a monotonic pass band, at most
+    the ripple at the pass edge, and an equiripple
+    stop band at exactly the attenuation from the
+    stop edge on
+  butterworth: maximally flat, exactly the ripple at
+    the pass edge
+  bessel: the classical maximally flat delay
+    (Bessel polynomial) response, exactly the ripple
+    at the pass edge; it gains little attenuation
+    with order
+  legendre: the steepest monotonic (optimum L)
+    response, exactly the ripple at the pass edge)"},
+    {"dual", "", "", OptionType::kFlag, {}, "Dual ladder", "synthesis", false, {}, kDualRefusals,
+     {}, "", readDual, "",
+     R"(with --synthesise: the dual ladder, every series
+branch a shunt one and back, L for C, the traps shunt
+series-LC legs; the same response)"},
+    {"load", "", "OHMS", OptionType::kNumber, {}, "Load (ohms)", "synthesis", false, {},
+     kLoadRefusals, {}, "", readLoad, "",
+     R"(with --synthesise: the load resistance (the source is
+--impedance), 0.001 to 1000 times it. The loss then
+includes the flat mismatch loss
+10 log10((Rs + RL)^2 / (4 Rs RL)), and the ripple and
+the attenuation are judged on top of it)"},
+    {"yield", "", "P", OptionType::kNumber, {}, "Design for a yield (%)", "method", false,
+     DesignMethod::kYield, {}, kNeedsTolerance, "needs --tolerance, the parts' tolerance",
+     readYield, "",
+     R"(design for a yield of P percent (above 0, at most 100)
+with --tolerance: the lowest order, and the margins
+(a smaller design ripple, a larger design k) whose
+builds meet the entered requirement in P % of random
+trials; implies --synthesise. The figure shown comes
+from a fresh Monte Carlo of the chosen design
+(--trials of them, default 10000))"},
+    {"format", "", "FORMAT", OptionType::kChoice, kFormats, "Format", "output", false, {}, {}, {},
+     "", readFormat, "",
+     R"(text (default): the design, the components, the
+  resonators and the check, for a person
+csv, json: the same for scripts (field names in the
+  README; json "components" hold "name" and "value")
+spice: a netlist for ngspice -b and other simulators
+touchstone: Touchstone 1.1 S-parameters of the ladder,
+  both ports referred to the source's resistance)"},
+    {"output", "", "FILE", OptionType::kFile, {}, "Output file", "output", false, {}, {}, {}, "",
+     readOutput, "", R"(write to FILE (atomically) instead of standard output)"},
+    {"from", "", "MHZ", OptionType::kNumber, {}, "Sweep from (MHz)", "output", false, {}, {}, {},
+     "", readFrom, "--from MHZ --to MHZ --points N",
+     R"(the sweep of spice and touchstone (N from 2 to
+1000000); by default the span shows both bands)"},
+    {"to", "", "MHZ", OptionType::kNumber, {}, "Sweep to (MHz)", "output", false, {}, {}, {}, "",
+     readTo, "", ""},
+    {"points", "", "N", OptionType::kWholeNumber, {}, "Sweep points", "output", false, {}, {}, {},
+     "", readPoints, "", ""},
+    {"series", "", "SERIES", OptionType::kChoice, kSeries, "Standard series", "parts", false, {},
+     {}, {}, "", readSeries, "",
+     R"(standard parts: every component rounded to the nearest
+value of E6, E12, E24, E48, E96 or E192 (on a log
+scale), the check repeated for them, the resonators
+to tune where they miss; spice and touchstone use them)"},
+    {"tolerance", "", "PERCENT", OptionType::kNumber, {}, "Tolerance (%)", "tolerance", false, {},
+     {}, {}, "", readTolerance, "",
+     R"(the yield of parts within +-PERCENT (0 to 50) of their
+values (the standard ones with --series): the share
+of random trials that meet the ripple and the
+guarantee, with its 95 % Wilson interval, and the
+5th, 50th and 95th percentiles and the worst of the
+losses (text, csv and json))"},
+    {"trials", "", "N", OptionType::kWholeNumber, {}, "Trials", "tolerance", false, {}, {},
+     kNeedsTolerance, "only with --tolerance", readTrials, "",
+     R"(trials of --tolerance, 1 to 1000000 (default 1000))"},
+    {"seed", "", "S", OptionType::kSeed, {}, "Seed", "tolerance", false, {}, {}, kNeedsTolerance,
+     "only with --tolerance", readSeed, "",
+     R"(the random seed of --tolerance, 0 to 2^64-1; without
+it one is chosen and shown, to repeat the run. Trial
+t draws its parts, in the sheet's order, from
+Philox4x64-10 with the key (S, 0) and the counters
+(0, t, 0, 0), (1, t, 0, 0), ..., each 64-bit word's
+top 53 bits a number in [0, 1))"},
+    {"distribution", "", "DIST", OptionType::kChoice, kDistributions, "Distribution", "tolerance",
+     false, {}, {}, kNeedsTolerance, "only with --tolerance", readDistribution, "",
+     R"(uniform (default): evenly within +-PERCENT; normal:
+sigma PERCENT/3, truncated at +-PERCENT (by inverting
+its distribution function, one draw per part))"},
+    {"tuned", "", "", OptionType::kFlag, {}, "Tuned builds", "tolerance", false, {}, {},
+     kNeedsTolerance, "only with --tolerance", readTuned, "",
+     R"(also the yield when each resonant pair's capacitor
+is trimmed, after the draw, until the pair resonates
+at its target, from the same draws)"},
+    {"jobs", "", "N", OptionType::kWholeNumber, {}, "Threads", "tolerance", false, {}, {},
+     kNeedsTolerance, "only with --tolerance", readJobs, "",
+     R"(the trials' threads, 1 to 1024; by default the
+processors the program may use. The figures are the
+same for any N)"},
+    {"plot", "", "FILE.svg", OptionType::kFile, {}, "Plot", "output", false, {}, {}, {}, "",
+     readPlot, "",
+     R"(also write the insertion loss as an SVG picture: the
+exact, the printed and the standard-value circuit,
+and the requirement; with --tolerance 50 trials
+behind them and histograms of their losses)"},
+    {"q-inductor", "", "Q", OptionType::kNumber, {}, "Inductor Q", "parts", false, {}, {}, {}, "",
+     readInductorQ, "--q-inductor Q, --q-capacitor Q",
+     R"(real parts: the quality factor of every inductor or
+capacitor (either or both; lossless without). Q holds
+at --q-at: each inductor L gets a fixed series
+resistance 2 pi f L / Q, each capacitor C a fixed
+parallel resistance Q / (2 pi f C), and everything
+(check, netlist, Touchstone, plot, --series,
+--tolerance) uses them. The pass band is then judged
+by its flatness (largest less smallest loss within the
+ripple) and its loss is shown apart)"},
+    {"q-capacitor", "", "Q", OptionType::kNumber, {}, "Capacitor Q", "parts", false, {}, {}, {},
+     "", readCapacitorQ, "", ""},
+    {"q-at", "", "MHZ", OptionType::kNumber, {}, "Q holds at (MHz)", "parts", false, {}, {},
+     kNeedsQuality, "only with --q-inductor or --q-capacitor", readQAt, "",
+     R"(where Q holds; default the pass edge (lpf, hpf) or the
+centre (bpf, brf))"},
+    {"max-loss", "", "DB", OptionType::kNumber, {}, "Largest loss (dB)", "parts", false, {}, {},
+     kNeedsQuality, "only with --q-inductor or --q-capacitor", readMaxLoss, "",
+     R"(with real parts: the largest pass-band loss allowed)"},
+    {"help", "", "", OptionType::kAction, {}, "Help", "program", false, {}, {}, {}, "",
+     readNothing, "--help, --version", ""},
+    {"version", "", "", OptionType::kAction, {}, "Version", "program", false, {}, {}, {}, "",
+     readNothing, "", ""},
+    {"options", "", "json", OptionType::kAction, kOptionsFormats, "Options", "program", false, {},
+     {}, {}, "", readNothing, "--options json",
+     R"(the options above as JSON: each one's name, value,
+methods, needs and help, for a form that builds the
+command line)"},
+};
+
+}  // namespace
+
+unsigned methodBit(DesignMethod method) {
+  switch (method) {
+    case DesignMethod::kSynthesis:
+      return kSynthesisMethod;
+    case DesignMethod::kYield:
+      return kYieldMethod;
+    case DesignMethod::kTable:
+      break;
+  }
+  return kTableMethod;
+}
+
+const char* optionTypeName(OptionType type) {
+  switch (type) {
+    case OptionType::kKind:
+      return "kind";
+    case OptionType::kFlag:
+      return "flag";
+    case OptionType::kChoice:
+      return "choice";
+    case OptionType::kNumber:
+      return "number";
+    case OptionType::kWholeNumber:
+      return "whole-number";
+    case OptionType::kSeed:
+      return "seed";
+    case OptionType::kEdges:
+      return "edges";
+    case OptionType::kFile:
+      return "file";
+    case OptionType::kAction:
+      break;
+  }
+  return "action";
+}
+
+std::span<const OptionSpec> optionTable() { return kOptions; }
+
+const OptionSpec* optionNamed(std::string_view spelling) {
+  if (spelling.size() < 3 || spelling.substr(0, 2) != "--") {
+    return spelling == "-h" ? optionNamed("--help") : nullptr;
+  }
+  const std::string_view name = spelling.substr(2);
+  for (const OptionSpec& option : kOptions) {
+    if (option.type == OptionType::kKind) continue;
+    if (option.name == name || (!option.alias.empty() && option.alias == name)) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace filtercalc

@@ -1,0 +1,303 @@
+#include "design/report/design_report.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "design/yield/yield_settings.h"
+
+namespace filtercalc {
+namespace {
+
+constexpr int kDefaultPoints = 401;
+constexpr double kMegahertz = 1e6;
+
+// The default span: from the pass band to well into the stop band (LPF,
+// HPF), or the band kinds' outer edges widened by their outer width.
+Sweep defaultSweep(const BandEdges& e) {
+  switch (e.kind) {
+    case FilterType::kHighPass:
+      return {e.bottom / 2.0, 2.0 * e.cutout, kDefaultPoints};
+    case FilterType::kBandPass:
+    case FilterType::kBandReject: {
+      const double lower = std::min(e.bottomMinusL, e.cutoutMinusU);
+      const double upper = std::max(e.bottomPlusL, e.cutoutPlusU);
+      const double width = upper - lower;
+      return {std::max(lower - width, lower / 2.0), upper + width, kDefaultPoints};
+    }
+    case FilterType::kLowPass:
+      break;
+  }
+  return {e.cutout / 100.0, 2.0 * e.bottom, kDefaultPoints};
+}
+
+std::vector<EdgeLoss> edgeLosses(const DesignReport& r) {
+  std::vector<EdgeLoss> edges;
+  for (const EnteredEdge& edge : r.design.edges) {
+    EdgeLoss loss{edge.name, edge.pass, edge.hertz,
+                  insertionLossDb(r.circuit(), r.exactValues, edge.hertz), std::nullopt,
+                  std::nullopt};
+    if (r.printedValues) loss.printedDb = insertionLossDb(r.circuit(), *r.printedValues, edge.hertz);
+    if (r.standard) loss.standardDb = insertionLossDb(r.circuit(), r.standard->values, edge.hertz);
+    edges.push_back(loss);
+  }
+  return edges;
+}
+
+std::string formatted(const char* format, double a, double b = 0.0) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
+void explainMisses(DesignReport& r) {
+  const FilterDesign& d = r.design;
+  if (d.requirement.judgeFlatness) {
+    if (!r.exact.met()) {
+      r.findings.push_back(
+          "With parts of this Q the full-precision circuit misses: their losses bend the pass "
+          "band's edges down and fill in the stop band. Parts of a higher Q, or a design with "
+          "margin to spare (a smaller ripple, more attenuation, edges drawn in), help.");
+    }
+    return;
+  }
+  if (d.synthesis) {
+    if (!r.exact.stopMet && d.synthesis->orderForced) {
+      r.findings.push_back(
+          d.synthesis->lowestOrder
+              ? formatted("The forced order reaches only %.4f dB; the lowest order that reaches "
+                          "the guarantee is %.0f.",
+                          d.synthesis->attenuationDb, *d.synthesis->lowestOrder)
+              : formatted("The forced order reaches only %.4f dB; no order up to 25 reaches the "
+                          "guarantee.",
+                          d.synthesis->attenuationDb));
+    }
+    return;
+  }
+  if (!d.table) return;
+  const bool bandKind = isBandKind(r.kind());
+  if (!r.exact.met()) {
+    if (!d.table->reachesRequiredK) {
+      char text[256];
+      std::snprintf(text, sizeof text,
+                    "The record's k, %.4g, is below the required k, %.4g: the calculator's search "
+                    "accepts a design up to %g less steep than demanded.",
+                    d.table->tableK, d.kRequired, d.table->kTolerance);
+      r.findings.push_back(text);
+    }
+    if (bandKind && !d.symmetricEdges && !d.table->meetEdges) {
+      const BandEdges& e = d.requirement.edges;
+      r.findings.push_back(formatted(
+          "The edges are not geometrically symmetric (bottom -L x bottom +L = %.6g MHz^2, "
+          "cutout -U x cutout +U = %.6g MHz^2): the sheet takes k and the bandwidth from the "
+          "ratio of the two widths, which is exact only for symmetric edges.",
+          e.bottomMinusL * e.bottomPlusL / kMegahertz / kMegahertz,
+          e.cutoutMinusU * e.cutoutPlusU / kMegahertz / kMegahertz));
+    }
+    r.suggestMeetEdges = !d.table->meetEdges;
+  } else if (r.printed && !r.printed->met()) {
+    r.findings.push_back(std::string("Built with the values as printed, the filter misses: the "
+                                     "sheet prints ") +
+                         (bandKind ? "two to four" : "three to five") +
+                         " significant digits. Build it from the full-precision values" +
+                         (bandKind ? " and tune every resonator to its target." : "."));
+  }
+}
+
+std::string placementWord(Placement placement) {
+  return placement == Placement::kSeries ? "series" : "shunt";
+}
+
+// The branch's parts: "Ls1 + Cs1", "(Ls2 + Cs2) || Cp2 || Lp2".
+std::string formulaOf(const LadderCircuit& circuit, const Network& network, bool nested) {
+  if (network.form == Network::Form::kPart) {
+    return circuit.parts[static_cast<size_t>(network.part)].label;
+  }
+  const bool series = network.form == Network::Form::kSeries;
+  std::string text;
+  for (const Network& member : network.members) {
+    if (!text.empty()) text += series ? " + " : " || ";
+    text += formulaOf(circuit, member, true);
+  }
+  // Parts in series side by side with others, or networks in parallel
+  // within a series chain, are bracketed.
+  return nested ? "(" + text + ")" : text;
+}
+
+std::string branchFormula(const LadderCircuit& circuit, const Branch& branch) {
+  return formulaOf(circuit, branch.network, false);
+}
+
+std::string pairName(const LadderCircuit& circuit, const ResonantPair& pair) {
+  const std::string& inductor = circuit.parts[static_cast<size_t>(pair.inductor)].label;
+  const std::string& capacitor = circuit.parts[static_cast<size_t>(pair.capacitor)].label;
+  return inductor + (pair.series ? "-" : "||") + capacitor;
+}
+
+std::string trimmed(const std::string& field) {
+  const size_t first = field.find_first_not_of(' ');
+  const size_t last = field.find_last_not_of(' ');
+  return first == std::string::npos ? "" : field.substr(first, last - first + 1);
+}
+
+std::vector<ComponentRow> componentRows(const DesignReport& r) {
+  const LadderCircuit& c = r.circuit();
+  std::vector<ComponentRow> rows;
+  for (size_t i = 0; i < c.parts.size(); ++i) {
+    const Part& part = c.parts[i];
+    const Branch& branch = c.branches[static_cast<size_t>(part.branch)];
+    ComponentRow row{part.label,
+                     part.type,
+                     unitOf(part.type),
+                     r.exactValues[i],
+                     placementWord(branch.placement),
+                     branch.node,
+                     branch.toNode(),
+                     placementWord(branch.placement) + " " + std::to_string(branch.node) + "-" +
+                         std::to_string(branch.toNode()),
+                     branchFormula(c, branch),
+                     {},
+                     {},
+                     {},
+                     {},
+                     {}};
+    if (r.design.sheet) {
+      row.sheetField = r.design.sheet->fields[i];
+      row.printed = trimmed(*row.sheetField);
+      row.printedValue = r.design.sheet->values[i];
+    }
+    if (r.standard) {
+      row.standard = r.standard->values[i];
+      row.deviationPercent = deviationPercent(r.exactValues[i], r.standard->values[i]);
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<ResonatorRow> resonatorRows(const DesignReport& r) {
+  const LadderCircuit& c = r.circuit();
+  std::vector<ResonatorRow> rows;
+  for (const ResonantPair& pair : c.resonators) {
+    ResonatorRow row{pairName(c, pair),
+                     c.parts[static_cast<size_t>(pair.inductor)].label,
+                     c.parts[static_cast<size_t>(pair.capacitor)].label,
+                     pair.series ? "series" : "parallel",
+                     pair.targetHertz,
+                     pairHertz(pair, r.exactValues),
+                     {},
+                     {}};
+    if (r.printedValues) row.printedHertz = pairHertz(pair, *r.printedValues);
+    if (r.standard) row.standardHertz = pairHertz(pair, r.standard->values);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// The S-parameters of a two-port referred to a resistance at each port are
+// those it shows between terminations of those resistances: the circuit
+// into the source's resistance.
+std::vector<SweepPoint> sweepResponseOf(const DesignReport& r) {
+  LadderCircuit referred = r.circuit();
+  referred.loadOhms = referred.sourceOhms;
+  const LadderResponse ladder(referred, r.builtValues());
+  std::vector<SweepPoint> points;
+  for (int i = 0; i < r.sweep.points; ++i) {
+    const double hertz =
+        r.sweep.points == 1
+            ? r.sweep.fromHertz
+            : r.sweep.fromHertz + (r.sweep.toHertz - r.sweep.fromHertz) * i / (r.sweep.points - 1);
+    points.push_back({hertz, ladder.sParameters(hertz)});
+  }
+  return points;
+}
+
+std::vector<CulpritRow> culpritRows(const DesignReport& r) {
+  std::vector<CulpritRow> rows;
+  if (!r.standard) return rows;
+  const LadderCircuit& c = r.circuit();
+  for (const RoundingCulprit& culprit : r.standard->culprits) {
+    CulpritRow row;
+    row.alone = culprit.alone;
+    row.pair = culprit.resonator.has_value();
+    if (culprit.resonator) {
+      const ResonantPair& pair = c.resonators[static_cast<size_t>(*culprit.resonator)];
+      row.name = pairName(c, pair);
+      row.connection = pair.series ? "series" : "parallel";
+      row.targetHertz = pair.targetHertz;
+      row.standardHertz = pairHertz(pair, r.standard->values);
+      row.offTargetPercent = (row.standardHertz / row.targetHertz - 1.0) * 100.0;
+    } else {
+      row.name = c.parts[static_cast<size_t>(culprit.part)].label;
+      row.connection = "part";
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace
+
+Sweep sweepOf(const DesignRequest& request, const BandEdges& edges) {
+  const OutputOptions& o = request.output;
+  Sweep sweep = defaultSweep(edges);
+  if (o.fromHertz) sweep.fromHertz = *o.fromHertz;
+  if (o.toHertz) sweep.toHertz = *o.toHertz;
+  if (o.points) sweep.points = *o.points;
+  return sweep;
+}
+
+std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesign design,
+                                       std::uint64_t seed, const YieldMonitor& monitor) {
+  DesignReport r;
+  r.design = std::move(design);
+  const LadderCircuit& circuit = r.design.circuit;
+  const Requirement& requirement = r.design.requirement;
+  r.exactValues = circuit.values();
+  r.exact = checkRequirement(circuit, r.exactValues, requirement);
+  if (r.design.sheet) {
+    r.printedValues = r.design.sheet->values;
+    r.printed = checkRequirement(circuit, *r.printedValues, requirement);
+  }
+  if (request.build.series) {
+    r.standard = standardCircuit(circuit, r.exactValues, r.exact.met(), *request.build.series,
+                                 requirement);
+  }
+  r.exactDelay = groupDelayOverPassBand(circuit, r.exactValues, requirement.edges);
+  if (r.printedValues) {
+    r.printedDelay = groupDelayOverPassBand(circuit, *r.printedValues, requirement.edges);
+  }
+  if (r.standard) {
+    r.standardDelay = groupDelayOverPassBand(circuit, r.standard->values, requirement.edges);
+  }
+  r.edges = edgeLosses(r);
+  explainMisses(r);
+  r.sweep = sweepOf(request, r.design.requirement.edges);
+  if (request.output.format == OutputFormat::kTouchstone) r.sweepResponse = sweepResponseOf(r);
+  r.seedGiven = request.tolerance.seed.has_value();
+  if (request.runsTrials()) {
+    const YieldSettings settings = yieldSettingsOf(request, seed);
+    r.yield = estimateYield(circuit, r.builtValues(), requirement, settings, monitor);
+    if (!r.yield) return std::nullopt;
+    if (r.design.yieldSearch) {
+      const YieldFigures& f = r.yield->judged();
+      const int passMisses = r.yield->trials - f.passMetTrials;
+      const int stopMisses = r.yield->trials - f.stopMetTrials;
+      r.yieldLimitedBy = passMisses == 0 && stopMisses == 0 ? "nothing"
+                         : passMisses >= stopMisses          ? "the ripple"
+                                                              : "the stop band";
+    }
+  }
+  r.components = componentRows(r);
+  r.resonators = resonatorRows(r);
+  r.culprits = culpritRows(r);
+  if (request.output.plot) r.curves = responseCurvesOf(r);
+  return r;
+}
+
+DesignReport makeReport(const DesignRequest& request, FilterDesign design, std::uint64_t seed) {
+  return *makeReport(request, std::move(design), seed, YieldMonitor());
+}
+
+}  // namespace filtercalc

@@ -1,0 +1,148 @@
+// Everything the output formats show, computed once from a design: the
+// circuit, its part values at full precision, as printed on the sheet and
+// (with --series) as standard parts, the check of each against the entered
+// bands, the loss at every entered edge, the findings that explain a miss,
+// what to tune once the parts are standard, and (with --tolerance) the
+// yield. The report is a complete snapshot: every writer and the plot read
+// it and nothing else, and the rows that several formats show (components,
+// resonators, culprits) are made here, once.
+#ifndef FILTERCALC_DESIGN_REPORT_DESIGN_REPORT_H_
+#define FILTERCALC_DESIGN_REPORT_DESIGN_REPORT_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "circuit/circuit_response.h"
+#include "circuit/filter_type.h"
+#include "circuit/ladder_circuit.h"
+#include "design/report/response_curves.h"
+#include "design/values/design_request.h"
+#include "design/values/filter_design.h"
+#include "design/values/requirement_check.h"
+#include "design/parts/standard_values.h"
+#include "design/yield/tolerance_yield.h"
+
+namespace filtercalc {
+
+// One entered edge and the loss there.
+struct EdgeLoss {
+  const char* name;  // the design record's name: "cutoutMinusU", ...
+  bool pass;         // a pass-band edge (else a stop-band edge)
+  double hertz;
+  double exactDb;
+  std::optional<double> printedDb;   // a table design: with the sheet's values
+  std::optional<double> standardDb;  // with --series
+};
+
+// The span of the netlist's .ac sweep and of the Touchstone file.
+struct Sweep {
+  double fromHertz, toHertz;
+  int points;
+};
+
+// The built circuit's S-parameters at one frequency of the sweep, both
+// ports referred to the source's resistance (the Touchstone file's).
+struct SweepPoint {
+  double hertz;
+  SParameters s;
+};
+
+// A part as every format lists it.
+struct ComponentRow {
+  std::string label;
+  PartType type;
+  const char* unit;       // "H" or "F"
+  double exact;           // henries or farads
+  std::string placement;  // "series" or "shunt"
+  int fromNode, toNode;
+  std::string position;  // "series 1-2", "shunt 2-0"
+  std::string formula;   // its branch: "L2 || C2"
+  // A table design: the sheet's field, padded as printed (" 12.3n") and
+  // without its padding ("12.3n"), and its value.
+  std::optional<std::string> sheetField;
+  std::optional<std::string> printed;
+  std::optional<double> printedValue;
+  // With --series: the standard value and its deviation in percent.
+  std::optional<double> standard;
+  std::optional<double> deviationPercent;
+};
+
+// A resonant pair as every format lists it.
+struct ResonatorRow {
+  std::string name;  // "Ls1-Cs1" for a series pair, "Lp2||Cp2" for a parallel one
+  std::string inductor, capacitor;
+  std::string connection;  // "series" or "parallel"
+  double targetHertz;
+  double exactHertz;
+  std::optional<double> printedHertz;
+  std::optional<double> standardHertz;
+};
+
+// A resonator or a part to blame for the standard-value circuit's miss.
+struct CulpritRow {
+  std::string name;  // the pair's, or the part's label
+  bool pair;
+  std::string connection;  // a pair: "series" or "parallel"; else "part"
+  double targetHertz = 0.0;
+  double standardHertz = 0.0;
+  double offTargetPercent = 0.0;
+  LossCheck alone;
+};
+
+struct DesignReport {
+  FilterDesign design;
+  std::vector<double> exactValues;
+  std::optional<std::vector<double>> printedValues;  // a table design
+  LossCheck exact;
+  std::optional<LossCheck> printed;
+  // The group delay over the pass band of each circuit.
+  GroupDelaySpread exactDelay{};
+  std::optional<GroupDelaySpread> printedDelay;
+  std::optional<GroupDelaySpread> standardDelay;
+  std::vector<EdgeLoss> edges;        // in frequency order
+  std::vector<std::string> findings;  // why a check misses, one sentence each
+  bool suggestMeetEdges = false;
+  Sweep sweep{};
+  // With --format touchstone: the built circuit over the sweep.
+  std::vector<SweepPoint> sweepResponse;
+  std::optional<StandardCircuit> standard;  // --series
+  std::optional<YieldEstimate> yield;       // --tolerance
+  bool seedGiven = false;                   // --seed, else a fresh one
+  // With a plot: the curves it draws.
+  std::optional<ResponseCurves> curves;
+
+  // --yield: what limited the chosen design's yield in the final estimate,
+  // "the ripple" or "the stop band" (whichever more builds missed), or
+  // "nothing" when every build met both.
+  std::optional<std::string> yieldLimitedBy;
+
+  std::vector<ComponentRow> components;
+  std::vector<ResonatorRow> resonators;
+  std::vector<CulpritRow> culprits;  // with --series, where the standard circuit misses
+
+  const LadderCircuit& circuit() const { return design.circuit; }
+  FilterType kind() const { return design.circuit.kind; }
+  // The values of the netlist and the Touchstone file: the standard ones
+  // with --series, else the exact ones.
+  const std::vector<double>& builtValues() const {
+    return standard ? standard->values : exactValues;
+  }
+};
+
+// The sweep asked for, or the default span of these edges: both bands and
+// some way beyond.
+Sweep sweepOf(const DesignRequest& request, const BandEdges& edges);
+
+// The report of the design. With --tolerance its trials (drawn with this
+// seed) report to the monitor, and when the monitor stops them there is no
+// report.
+std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesign design,
+                                       std::uint64_t seed, const YieldMonitor& monitor);
+DesignReport makeReport(const DesignRequest& request, FilterDesign design,
+                        std::uint64_t seed = 0);
+
+}  // namespace filtercalc
+
+#endif  // FILTERCALC_DESIGN_REPORT_DESIGN_REPORT_H_

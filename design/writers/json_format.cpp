@@ -1,0 +1,347 @@
+// JSON: one object. Numbers are written with %.9g (a float read back from it
+// is the same float), frequencies in Hz, component values in henries and
+// farads, losses in dB; a number that is not finite is written as null.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "design/writers/json_writer.h"
+#include "design/writers/output_formats.h"
+
+namespace filtercalc {
+namespace {
+
+void writeDesign(JsonWriter& j, const DesignReport& r) {
+  const FilterDesign& d = r.design;
+  j.field("kind", kindName(r.kind()));
+  j.key("impedance"), j.value(wholeOrFull(d.impedanceOhms));
+  j.field("rippleDb", d.requirement.rippleDb);
+  j.key("guaranteeDb"), j.value(wholeOrFull(d.requirement.guaranteeDb));
+  j.beginObject("edgesHz");
+  for (const EdgeLoss& edge : r.edges) j.field(edge.name, edge.hertz);
+  j.end();
+  j.field("synthesised", d.synthesis.has_value());
+  if (d.synthesis) {
+    const SynthesisOrigin& s = *d.synthesis;
+    j.field("approximation", std::string(approximationKeyword(s.approximation)));
+    j.field("topology", s.dual ? "dual" : "sheets");
+    j.field("notice", "A synthesised design, computed for these edges by filtercalc-design: not "
+                      "the calculator's sheet.");
+    j.field("order", d.order);
+    j.field("orderForced", s.orderForced);
+    if (s.lowestOrder) j.field("lowestOrder", *s.lowestOrder);
+    j.field("k", s.k);
+    j.field("kRequired", d.kRequired);
+    j.field("attenuationDb", s.attenuationDb);
+    j.field("functionRippleDb", s.functionRippleDb);
+    j.field("functionAttenuationDb", s.functionAttenuationDb);
+    j.field("mismatchDb", d.requirement.flatLossDb);
+  }
+  if (d.table) {
+    const TableOrigin& table = *d.table;
+    j.field("meetEdges", table.meetEdges);
+    j.field("differsFromSheet", table.meetEdges);
+    if (table.meetEdges) j.field("notice", meetEdgesNotice(r.kind()));
+    j.field("table", table.path);
+    j.field("kTolerance", table.kTolerance);
+    j.field("kRequired", d.kRequired);
+    j.field("order", d.order);
+    j.field("tableK", table.tableK);
+    j.field("tableAttenuationDb", table.tableAttenuationDb);
+    j.field("reachesRequiredK", table.reachesRequiredK);
+  }
+  j.field("symmetricEdges", d.symmetricEdges);
+  if (d.centreHertz) j.field("centreHz", *d.centreHertz);
+  if (d.bandwidthHertz) j.field("bandwidthHz", *d.bandwidthHertz);
+  if (r.standard) j.field("series", seriesText(r.standard->series));
+  const PartQuality& quality = r.circuit().quality;
+  if (!quality.lossless()) {
+    if (quality.inductorQ) j.field("qInductor", *quality.inductorQ);
+    if (quality.capacitorQ) j.field("qCapacitor", *quality.capacitorQ);
+    j.field("qAtHz", quality.atHertz);
+  }
+}
+
+// A leg as an array of the labels of its parts in series; a network in
+// parallel within it (the dual band ladders) is an array of its own legs.
+std::string legJson(const LadderCircuit& c, const Network& leg) {
+  const auto item = [&c](const Network& n) -> std::string {
+    if (n.form == Network::Form::kPart) return quoted(c.parts[static_cast<size_t>(n.part)].label);
+    std::string legs = "[";
+    for (const Network* inner : n.legs()) legs += (legs.size() > 1 ? ", " : "") + legJson(c, *inner);
+    return legs + "]";
+  };
+  if (leg.form != Network::Form::kSeries) return "[" + item(leg) + "]";
+  std::string text = "[";
+  for (const Network& member : leg.members) text += (text.size() > 1 ? ", " : "") + item(member);
+  return text + "]";
+}
+
+void writeCircuit(JsonWriter& j, const DesignReport& r) {
+  const LadderCircuit& c = r.circuit();
+  j.field("nodes", c.nodeCount);
+  j.beginObject("terminations");
+  j.beginObject("source");
+  j.field("node", 1);
+  j.field("ohms", c.sourceOhms);
+  j.end();
+  j.beginObject("load");
+  j.field("node", c.nodeCount);
+  j.field("ohms", c.loadOhms);
+  j.end();
+  j.end();
+
+  j.beginArray("branches");
+  for (const Branch& branch : c.branches) {
+    const ComponentRow& first = r.components[static_cast<size_t>(branch.network.parts().front())];
+    j.beginObject();
+    j.field("placement", first.placement);
+    j.field("from", branch.node);
+    j.field("to", branch.toNode());
+    j.field("formula", first.formula);
+    j.beginArray("legs");
+    for (const Network* leg : branch.network.legs()) j.value(legJson(c, *leg));
+    j.end();
+    j.end();
+  }
+  j.end();
+
+  j.beginArray("components");
+  for (const ComponentRow& part : r.components) {
+    const bool inductor = part.type == PartType::kInductor;
+    j.beginObject();
+    j.field("name", part.label);
+    j.field("type", inductor ? "inductor" : "capacitor");
+    j.field("unit", part.unit);
+    j.key("value"), j.value(exactValue(part.exact));
+    if (part.printed) {
+      j.field("printed", *part.printed);
+      j.field("printedValue", *part.printedValue);
+    }
+    j.field("placement", part.placement);
+    j.field("from", part.fromNode);
+    j.field("to", part.toNode);
+    if (part.standard) {
+      j.key("standard"), j.value(exactValue(*part.standard));
+      j.field("deviationPercent", *part.deviationPercent);
+    }
+    j.end();
+  }
+  j.end();
+
+  j.beginArray("resonators");
+  for (const ResonatorRow& pair : r.resonators) {
+    j.beginObject();
+    j.field("name", pair.name);
+    j.field("inductor", pair.inductor);
+    j.field("capacitor", pair.capacitor);
+    j.field("connection", pair.connection);
+    j.field("targetHz", pair.targetHertz);
+    j.field("exactHz", pair.exactHertz);
+    if (pair.printedHertz) j.field("printedHz", *pair.printedHertz);
+    if (pair.standardHertz) j.field("standardHz", *pair.standardHertz);
+    j.end();
+  }
+  j.end();
+}
+
+void writeLossCheck(JsonWriter& j, const char* name, const LossCheck& check,
+                    const GroupDelaySpread* delay = nullptr) {
+  j.beginObject(name);
+  j.field("passLossDb", check.bands.pass.lossDb);
+  j.field("passLossHz", check.bands.pass.hertz);
+  if (check.bands.passMinimum) {
+    j.field("passMinLossDb", check.bands.passMinimum->lossDb);
+    j.field("passMinLossHz", check.bands.passMinimum->hertz);
+    j.field("passFlatnessDb", *check.passFlatnessDb());
+  }
+  j.field("passMet", check.passMet);
+  if (check.maxLossMet) j.field("maxLossMet", *check.maxLossMet);
+  if (check.referenceLossDb) j.field("referenceLossDb", *check.referenceLossDb);
+  j.field("stopLossDb", check.bands.stop.lossDb);
+  j.field("stopLossHz", check.bands.stop.hertz);
+  j.field("stopMet", check.stopMet);
+  if (delay != nullptr) {
+    j.beginObject("groupDelaySeconds");
+    j.field("min", delay->minSeconds);
+    j.field("minHz", delay->minHertz);
+    j.field("max", delay->maxSeconds);
+    j.field("maxHz", delay->maxHertz);
+    j.end();
+  }
+  if (!check.bands.narrow.empty()) {
+    j.beginArray("narrowFeatures");
+    for (const NarrowFeature& n : check.bands.narrow) {
+      j.beginObject();
+      j.field("band", n.passBand ? "pass" : "stop");
+      j.field("hz", n.hertz);
+      j.field("lossDb", n.lossDb);
+      j.field("judgedDb", n.judgedDb);
+      j.end();
+    }
+    j.end();
+  }
+  j.end();
+}
+
+void writeCheck(JsonWriter& j, const DesignReport& r) {
+  j.beginObject("check");
+  const Requirement& q = r.design.requirement;
+  j.field("rippleDb", q.rippleDb);
+  j.key("guaranteeDb"), j.value(wholeOrFull(q.guaranteeDb));
+  if (q.judgeFlatness) {
+    j.field("judgedBy", "flatness");
+    j.field("referenceHz", q.referenceHertz);
+    if (q.maxLossDb) j.field("maxLossDb", *q.maxLossDb);
+  }
+  j.field("marginDb", kCheckMarginDb);
+  writeLossCheck(j, "exact", r.exact, &r.exactDelay);
+  if (r.printed) writeLossCheck(j, "printed", *r.printed, &*r.printedDelay);
+  if (r.standard) writeLossCheck(j, "standard", r.standard->check, &*r.standardDelay);
+  j.beginArray("edges");
+  for (const EdgeLoss& edge : r.edges) {
+    j.beginObject();
+    j.field("name", edge.name);
+    j.field("band", edge.pass ? "pass" : "stop");
+    j.field("hz", edge.hertz);
+    j.field("exactLossDb", edge.exactDb);
+    if (edge.printedDb) j.field("printedLossDb", *edge.printedDb);
+    if (edge.standardDb) j.field("standardLossDb", *edge.standardDb);
+    j.end();
+  }
+  j.end();
+  j.end();
+  j.beginArray("findings");
+  for (const std::string& finding : r.findings) j.value(quoted(finding));
+  j.end();
+  if (r.design.table) j.field("suggestMeetEdges", r.suggestMeetEdges);
+}
+
+void writeTuning(JsonWriter& j, const DesignReport& r) {
+  if (!r.standard) return;
+  const StandardCircuit& s = *r.standard;
+  j.beginObject("tuning");
+  j.field("series", seriesText(s.series));
+  j.field("needed", !s.check.met());
+  j.field("judged", s.judged);
+  j.field("together", s.together);
+  j.beginArray("culprits");
+  for (const CulpritRow& culprit : r.culprits) {
+    j.beginObject();
+    j.field("name", culprit.name);
+    if (culprit.pair) {
+      j.field("targetHz", culprit.targetHertz);
+      j.field("standardHz", culprit.standardHertz);
+      j.field("offTargetPercent", culprit.offTargetPercent);
+    }
+    writeLossCheck(j, "alone", culprit.alone);
+    j.end();
+  }
+  j.end();
+  writeLossCheck(j, "tuned", s.tuned);
+  j.end();
+}
+
+void writeLossSpread(JsonWriter& j, const char* name, const LossSpread& spread) {
+  j.beginObject(name);
+  j.field("median", spread.median());
+  j.field("worst", spread.worst);
+  j.field("p05", spread.p05);
+  j.field("p50", spread.p50);
+  j.field("p95", spread.p95);
+  j.end();
+}
+
+// The figures of one way of building: the members of "yield" and of
+// "yield.tuned".
+void writeYieldFigures(JsonWriter& j, const YieldEstimate& y, const YieldFigures& f) {
+  j.field("metTrials", f.metTrials);
+  j.field("passMetTrials", f.passMetTrials);
+  j.field("stopMetTrials", f.stopMetTrials);
+  j.field("yieldPercent", y.yieldPercent(f));
+  j.key("interval95Percent");
+  j.value("[" + number(100.0 * f.interval95.low) + ", " + number(100.0 * f.interval95.high) + "]");
+  writeLossSpread(j, "passLossDb", f.passLoss);
+  writeLossSpread(j, "stopLossDb", f.stopLoss);
+}
+
+void writeEdges(JsonWriter& j, const char* name, const BandEdges& e) {
+  j.beginObject(name);
+  for (const EnteredEdge& edge : enteredEdgesOf(e)) j.field(edge.name, edge.hertz);
+  j.end();
+}
+
+void writeYieldSearch(JsonWriter& j, const DesignReport& r) {
+  if (!r.design.yieldSearch || !r.design.synthesis) return;
+  const YieldSearch& search = *r.design.yieldSearch;
+  const SynthesisOrigin& s = *r.design.synthesis;
+  j.beginObject("yieldSearch");
+  j.field("targetPercent", search.targetPercent);
+  j.field("enteredK", search.enteredK);
+  j.field("chosenOrder", r.design.order);
+  j.field("designRippleDb", s.designRippleDb);
+  j.field("designAttenuationDb", s.attenuationDb);
+  j.field("designK", s.k);
+  writeEdges(j, "designEdgesHz", s.designEdges);
+  if (r.yieldLimitedBy) j.field("limitedBy", *r.yieldLimitedBy);
+  j.beginObject("trialsPerCandidate");
+  j.field("grid", search.gridTrials);
+  j.field("refinement", search.refinementTrials);
+  j.end();
+  j.beginArray("orders");
+  for (const YieldSearchRow& row : search.rows) {
+    j.beginObject();
+    j.field("order", row.order);
+    j.field("candidates", row.candidates);
+    j.field("found", row.found);
+    if (row.found) {
+      j.field("designRippleDb", row.rippleDb);
+      j.field("designK", row.k);
+      j.field("designAttenuationDb", row.attenuationDb);
+      j.field("yieldPercent", row.yieldPercent);
+      j.field("trials", row.trials);
+      j.field("passMetTrials", row.passMetTrials);
+      j.field("stopMetTrials", row.stopMetTrials);
+    }
+    j.end();
+  }
+  j.end();
+  j.end();
+}
+
+void writeYield(JsonWriter& j, const DesignReport& r) {
+  if (!r.yield) return;
+  const YieldEstimate& y = *r.yield;
+  j.beginObject("yield");
+  j.field("tolerancePercent", y.tolerancePercent);
+  j.field("around", r.standard ? "standard" : "exact");
+  j.field("distribution", distributionName(y.distribution));
+  j.field("trials", y.trials);
+  // A seed beyond 2^53 would not survive a reader's double: a string.
+  j.field("seed", std::to_string(y.seed));
+  j.field("seedGiven", r.seedGiven);
+  writeYieldFigures(j, y, y.drawn);
+  if (y.tuned) {
+    j.beginObject("tuned");
+    writeYieldFigures(j, y, *y.tuned);
+    j.end();
+  }
+  j.end();
+}
+
+}  // namespace
+
+std::string formatJson(const DesignReport& report) {
+  JsonWriter j;
+  j.field("program", programAndVersion());
+  writeDesign(j, report);
+  writeCircuit(j, report);
+  writeCheck(j, report);
+  writeTuning(j, report);
+  writeYield(j, report);
+  writeYieldSearch(j, report);
+  return j.finish();
+}
+
+}  // namespace filtercalc

@@ -1,0 +1,628 @@
+// The text format, for a person: the design, the ladder branch by branch,
+// every component with its full-precision and printed value (and standard
+// value), the resonators with their target frequencies, the check, what to
+// tune once the parts are standard, and the tolerance yield.
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "design/writers/output_formats.h"
+#include "platform/printable_text.h"
+
+namespace filtercalc {
+namespace {
+
+std::string line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string line(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  va_list again;
+  va_copy(again, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, arguments);
+  va_end(arguments);
+  std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, again);
+  va_end(again);
+  text.pop_back();
+  return text + "\n";
+}
+
+std::string megahertz(double hertz) { return siQuantity(hertz, "Hz"); }
+
+// A line without the spaces that padding left before its end.
+std::string trimmed(std::string text) {
+  const size_t end = text.find_last_not_of(" \n");
+  return text.substr(0, end + 1) + "\n";
+}
+
+std::string decibels(double db) {
+  if (std::isinf(db)) return "infinite";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f dB", db);
+  return text;
+}
+
+// Edges in the order of the axis: "pass 10.1234 MHz, stop 11.8532 MHz".
+std::string edgesText(const std::vector<EnteredEdge>& edges) {
+  std::string text;
+  for (const EnteredEdge& edge : edges) {
+    if (!text.empty()) text += ", ";
+    text += std::string(edge.pass ? "pass " : "stop ") + megahertz(edge.hertz);
+  }
+  return text;
+}
+
+// What the approximation's figures mean, as the help and the README state
+// them.
+std::string definitionText(Approximation a, const Requirement& q) {
+  const std::string ripple = wholeOrFull(q.rippleDb) + " dB";
+  switch (a) {
+    case Approximation::kElliptic:
+      return line("  Elliptic: equiripple in both bands, at most the ripple (%s) up to the pass "
+                  "edge and at least the attenuation from the stop edge on.",
+                  ripple.c_str());
+    case Approximation::kChebyshev:
+      return line("  Chebyshev: an equiripple pass band at exactly the ripple (%s), the pass edge "
+                  "where the loss reaches it; a monotonic stop band.",
+                  ripple.c_str());
+    case Approximation::kInverseChebyshev:
+      return line("  Inverse Chebyshev: a monotonic pass band, at most the ripple (%s) at the "
+                  "pass edge; an equiripple stop band at exactly its attenuation from the stop "
+                  "edge on.",
+                  ripple.c_str());
+    case Approximation::kButterworth:
+      return line("  Butterworth: maximally flat, the loss exactly the ripple (%s) at the pass "
+                  "edge.",
+                  ripple.c_str());
+    case Approximation::kBessel:
+      return line("  Bessel: the classical maximally flat delay (Bessel polynomial) response, "
+                  "scaled so that the loss is exactly the ripple (%s) at the pass edge.",
+                  ripple.c_str());
+    case Approximation::kLegendre:
+      return line("  Legendre: the steepest monotonic (optimum L) response, the loss exactly the "
+                  "ripple (%s) at the pass edge.",
+                  ripple.c_str());
+  }
+  return "";
+}
+
+std::string designSection(const DesignReport& r) {
+  const FilterDesign& d = r.design;
+  const FilterType kind = r.kind();
+  std::string t = line("%s: %s, %s ohm, ripple %.2f dB, guaranteed %s dB",
+                       programAndVersion().c_str(), kindName(kind),
+                       wholeOrFull(d.impedanceOhms).c_str(), d.requirement.rippleDb,
+                       wholeOrFull(d.requirement.guaranteeDb).c_str());
+  t += line("Edges: %s", edgesText(r.design.edges).c_str());
+  const PartQuality& quality = r.circuit().quality;
+  if (!quality.lossless()) {
+    std::string parts;
+    if (quality.inductorQ) parts += "inductors Q " + wholeOrFull(*quality.inductorQ);
+    if (quality.capacitorQ) {
+      parts += (parts.empty() ? "" : ", ") + std::string("capacitors Q ") +
+               wholeOrFull(*quality.capacitorQ);
+    }
+    t += line("Parts: %s at %s; each inductor L in series with 2 pi f L / Q, each capacitor C "
+              "in parallel with Q / (2 pi f C), f = %s. The pass band is judged by its flatness.",
+              parts.c_str(), megahertz(quality.atHertz).c_str(), megahertz(quality.atHertz).c_str());
+  }
+  if (d.table) {
+    const TableOrigin& table = *d.table;
+    t += line("Table: %s", printable(table.path).c_str());
+    t += "\n";
+    t += table.meetEdges ? line("Design (--meet-edges)") : line("Design (as the calculator's sheet)");
+    if (table.meetEdges) t += line("  %s", meetEdgesNotice(kind).c_str());
+    t += line("  order n=%d, k=%.3f, attenuation %.2f dB (the table record)", d.order, table.tableK,
+              table.tableAttenuationDb);
+    if (table.reachesRequiredK) {
+      t += line("  The record's k reaches the required k=%.4f.", d.kRequired);
+    } else {
+      t += line(
+          "  The record's k is below the required k=%.4f: the search accepted it by its "
+          "%.3f tolerance.",
+          d.kRequired, table.kTolerance);
+    }
+  }
+  if (d.synthesis) {
+    const SynthesisOrigin& s = *d.synthesis;
+    t += "\n";
+    const std::string name(approximationName(s.approximation));
+    t += line("Design (synthesised, %s): computed by filtercalc-design for these edges, not the "
+              "calculator's sheet",
+              name.c_str());
+    t += line("  order n=%d, k=%.6g, attenuation %.4f dB from the stop edge on", d.order, s.k,
+              s.attenuationDb);
+    t += definitionText(s.approximation, d.requirement);
+    if (s.withMargins) {
+      t += line("  Designed with margins for a yield: the order and the margins the search "
+                "below chose.");
+    } else if (!s.orderForced && s.lowestOrder && *s.lowestOrder < d.order) {
+      t += line("  The lowest order that reaches %s dB at these edges, %d, has no ladder with "
+                "every part positive between these terminations: the next that has one.",
+                wholeOrFull(d.requirement.guaranteeDb).c_str(), *s.lowestOrder);
+    } else if (!s.orderForced) {
+      t += line("  The lowest order that reaches %s dB at these edges.",
+                wholeOrFull(d.requirement.guaranteeDb).c_str());
+    } else if (s.lowestOrder) {
+      t += line("  Order %d as --order forces it; the lowest that reaches %s dB is %d.", d.order,
+                wholeOrFull(d.requirement.guaranteeDb).c_str(), *s.lowestOrder);
+    } else {
+      t += line("  Order %d as --order forces it; no order up to 25 reaches %s dB.", d.order,
+                wholeOrFull(d.requirement.guaranteeDb).c_str());
+    }
+    if (s.dual) {
+      t += line("  The dual ladder: every series branch of the sheets' pattern a shunt one and "
+                "back, L for C, the traps shunt series-LC legs.");
+    }
+    const LadderCircuit& c = d.circuit;
+    if (c.loadOhms != c.sourceOhms) {
+      if (d.requirement.flatLossDb > 0.0) {
+        t += line("  Between a %s ohm source and a %s ohm load: the flat mismatch loss "
+                  "10 log10((Rs + RL)^2 / (4 Rs RL)) = %.4f dB on top of the response at every "
+                  "frequency; the ripple and the attenuation are judged on top of it.",
+                  wholeOrFull(c.sourceOhms).c_str(), wholeOrFull(c.loadOhms).c_str(),
+                  d.requirement.flatLossDb);
+      } else {
+        t += line("  Between a %s ohm source and a %s ohm load, the even order's own load: its "
+                  "loss at DC, the ripple, is the mismatch of the terminations, and nothing is "
+                  "added on top.",
+                  wholeOrFull(c.sourceOhms).c_str(), wholeOrFull(c.loadOhms).c_str());
+      }
+    }
+    t += line("  Verified: the simulated ladder has its function's ripple, %.6f dB, and "
+              "attenuation, %.6f dB.",
+              s.functionRippleDb, s.functionAttenuationDb);
+  }
+  if (d.centreHertz && d.bandwidthHertz) {
+    t += line("  Centre %s, bandwidth %s.", megahertz(*d.centreHertz).c_str(),
+              megahertz(*d.bandwidthHertz).c_str());
+  }
+  return t + "\n";
+}
+
+std::string ladderSection(const DesignReport& r) {
+  const LadderCircuit& c = r.circuit();
+  std::string t = line(
+      "Ladder, from node 1 (input) to node %d (output); 0 is ground. A %s ohm "
+      "source resistor feeds node 1 and a %s ohm load ends node %d.",
+      c.nodeCount, wholeOrFull(c.sourceOhms).c_str(), wholeOrFull(c.loadOhms).c_str(),
+      c.nodeCount);
+  for (const Branch& branch : c.branches) {
+    const ComponentRow& first =
+        r.components[static_cast<size_t>(branch.network.parts().front())];
+    t += line("  %-11s %s", first.position.c_str(), first.formula.c_str());
+  }
+  return t + "\n";
+}
+
+std::string seriesLabel(const DesignReport& r) { return seriesText(r.standard->series); }
+
+// The sheet's column is there for a table design only.
+std::string componentSection(const DesignReport& r) {
+  const bool sheet = r.design.sheet.has_value();
+  const SynthesisOrigin* synthesis = r.design.synthesis ? &*r.design.synthesis : nullptr;
+  std::string t = line("Components, %s",
+                       !synthesis         ? "in the sheet's order"
+                       : synthesis->dual ? "in signal order"
+                                         : "in the order of the sheets' pattern");
+  if (r.standard) {
+    const std::string series = seriesLabel(r);
+    t += sheet ? line("  %-6s %-11s %-15s %-13s %-11s %s", "Part", "Position", "Value",
+                      "On the sheet", series.c_str(), "Deviation")
+               : line("  %-6s %-11s %-15s %-11s %s", "Part", "Position", "Value", series.c_str(),
+                      "Deviation");
+  } else {
+    t += sheet ? line("  %-6s %-11s %-15s %s", "Part", "Position", "Value", "On the sheet")
+               : line("  %-6s %-11s %s", "Part", "Position", "Value");
+  }
+  for (const ComponentRow& row : r.components) {
+    const std::string value = siQuantity(row.exact, row.unit);
+    const char* label = row.label.c_str();
+    const char* position = row.position.c_str();
+    if (!r.standard) {
+      t += sheet ? line("  %-6s %-11s %-15s %s", label, position, value.c_str(),
+                        row.sheetField->c_str())
+                 : line("  %-6s %-11s %s", label, position, value.c_str());
+      continue;
+    }
+    const std::string standard = standardQuantity(*row.standard, row.unit);
+    t += sheet ? line("  %-6s %-11s %-15s %-13s %-11s %+.2f %%", label, position, value.c_str(),
+                      row.sheetField->c_str(), standard.c_str(), *row.deviationPercent)
+               : line("  %-6s %-11s %-15s %-11s %+.2f %%", label, position, value.c_str(),
+                      standard.c_str(), *row.deviationPercent);
+  }
+  return t + "\n";
+}
+
+// A row of a table: "  " and the cells, each padded to its width and one
+// space apart, the last one as it is, with the spaces that padding left
+// before the end taken off.
+struct Cell {
+  int width;
+  std::string text;
+};
+std::string tableRow(const std::vector<Cell>& cells) {
+  std::string text = "  ";
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) text += ' ';
+    text += cells[i].text;
+    if (i + 1 < cells.size() && cells[i].text.size() < static_cast<size_t>(cells[i].width)) {
+      text.append(static_cast<size_t>(cells[i].width) - cells[i].text.size(), ' ');
+    }
+  }
+  return trimmed(text);
+}
+
+std::string resonatorSection(const DesignReport& r) {
+  // An all-pole LPF or HPF has no resonant pair.
+  if (r.resonators.empty()) return "";
+  const bool band = isBandKind(r.kind());
+  std::string t = band ? line("Resonators: tune each pair to its target, the centre frequency")
+                       : line("Traps: each pair resonates at its trap frequency");
+  const auto row = [&r](std::string name, std::string connection, std::string target,
+                        std::string exact, std::string printed, std::string standard) {
+    std::vector<Cell> cells = {{10, std::move(name)},
+                               {9, std::move(connection)},
+                               {15, std::move(target)},
+                               {15, std::move(exact)}};
+    if (r.printedValues) cells.push_back({15, std::move(printed)});
+    cells.push_back({0, std::move(standard)});
+    return tableRow(cells);
+  };
+  t += row("Pair", "", "Target", "Full precision", "As printed",
+           r.standard ? seriesLabel(r) + " values" : "");
+  for (const ResonatorRow& pair : r.resonators) {
+    t += row(pair.name, pair.connection, megahertz(pair.targetHertz), megahertz(pair.exactHertz),
+             pair.printedHertz ? megahertz(*pair.printedHertz) : "",
+             pair.standardHertz ? megahertz(*pair.standardHertz) : "");
+  }
+  return t + "\n";
+}
+
+std::string verdict(double db, bool met) { return decibels(db) + (met ? " met" : " missed"); }
+
+// One row of the check: a label and a figure for each circuit shown.
+std::string checkRow(const DesignReport& r, const std::string& label, const std::string& exact,
+                     const std::string& printed, const std::string& standard) {
+  std::vector<Cell> cells = {{44, label}, {22, exact}};
+  if (r.printed) cells.push_back({22, printed});
+  if (r.standard) cells.push_back({22, standard});
+  return tableRow(cells);
+}
+
+std::string terminationsText(const LadderCircuit& c) {
+  if (c.sourceOhms == c.loadOhms) return "two " + wholeOrFull(c.sourceOhms) + " ohm resistors";
+  return "a " + wholeOrFull(c.sourceOhms) + " ohm source and a " + wholeOrFull(c.loadOhms) +
+         " ohm load";
+}
+
+std::string referenceLabel(const DesignReport& r) {
+  const Requirement& q = r.design.requirement;
+  switch (q.kind) {
+    case FilterType::kBandPass:
+      return "Loss at the centre " + megahertz(q.referenceHertz) + ":";
+    case FilterType::kHighPass:
+      return "Loss at " + megahertz(q.referenceHertz) + ", far above the band:";
+    default:
+      return "Loss at DC:";
+  }
+}
+
+std::string narrowText(const NarrowFeature& n) {
+  char text[192];
+  std::snprintf(text, sizeof text, "%s band, %s at %s Hz, judged by %s beside it",
+                n.passBand ? "pass" : "stop", decibels(n.lossDb).c_str(),
+                fullPrecision(n.hertz).c_str(), decibels(n.judgedDb).c_str());
+  return text;
+}
+
+std::string checkSection(const DesignReport& r) {
+  const Requirement& q = r.design.requirement;
+  std::string t = line("Check: the ladder between %s, simulated", terminationsText(r.circuit()).c_str());
+  const LossCheck* printed = r.printed ? &*r.printed : nullptr;
+  const LossCheck* standard = r.standard ? &r.standard->check : nullptr;
+  const auto row = [&](const std::string& label, const auto& figure) {
+    return checkRow(r, label, figure(r.exact), printed ? figure(*printed) : "",
+                    standard ? figure(*standard) : "");
+  };
+  t += checkRow(r, "", "Full precision", "As printed", r.standard ? seriesLabel(r) + " values" : "");
+  if (q.judgeFlatness) {
+    t += row("Pass-band flatness (ripple):", [&q](const LossCheck& c) {
+      return verdict(passFigureDb(c, q), c.passMet);
+    });
+    t += row(q.maxLossDb ? "Largest loss in the pass band (max. loss):"
+                         : "Largest loss in the pass band:",
+             [](const LossCheck& c) {
+               return c.maxLossMet ? verdict(c.bands.pass.lossDb, *c.maxLossMet)
+                                   : decibels(c.bands.pass.lossDb);
+             });
+    t += row("Smallest loss in the pass band:",
+             [](const LossCheck& c) { return decibels(c.bands.passMinimum->lossDb); });
+    t += row(referenceLabel(r), [](const LossCheck& c) { return decibels(*c.referenceLossDb); });
+  } else {
+    t += row("Largest loss in the pass band (ripple):",
+             [](const LossCheck& c) { return verdict(c.bands.pass.lossDb, c.passMet); });
+  }
+  t += row("Smallest loss in the stop band (guarantee):",
+           [](const LossCheck& c) { return verdict(c.bands.stop.lossDb, c.stopMet); });
+  if (q.judgeFlatness) {
+    t += line(
+        "  (flatness within the ripple %.2f dB up to the entered pass-band edges, %s dB from the "
+        "entered stop-band edges on%s)",
+        q.rippleDb, wholeOrFull(q.guaranteeDb).c_str(),
+        q.maxLossDb ? (", at most " + wholeOrFull(*q.maxLossDb) + " dB of loss").c_str() : "");
+  } else if (q.flatLossDb > 0.0) {
+    t += line(
+        "  (ripple %.2f dB up to the entered pass-band edges, %s dB from the entered "
+        "stop-band edges on, both on top of the flat mismatch loss %.4f dB)",
+        q.rippleDb, wholeOrFull(q.guaranteeDb).c_str(), q.flatLossDb);
+  } else {
+    t += line(
+        "  (ripple %.2f dB up to the entered pass-band edges, %s dB from the entered "
+        "stop-band edges on)",
+        q.rippleDb, wholeOrFull(q.guaranteeDb).c_str());
+  }
+  const auto delayRow = [&](const char* label, const auto& figure) {
+    return checkRow(r, label, figure(r.exactDelay),
+                    r.printedDelay ? figure(*r.printedDelay) : "",
+                    r.standardDelay ? figure(*r.standardDelay) : "");
+  };
+  t += delayRow("Group delay in the pass band, smallest:",
+                [](const GroupDelaySpread& d) { return siQuantity(d.minSeconds, "s"); });
+  t += delayRow("Group delay in the pass band, largest:",
+                [](const GroupDelaySpread& d) { return siQuantity(d.maxSeconds, "s"); });
+  t += delayRow("Group delay variation in the pass band:", [](const GroupDelaySpread& d) {
+    return siQuantity(d.maxSeconds - d.minSeconds, "s");
+  });
+  for (const EdgeLoss& edge : r.edges) {
+    char label[96];
+    std::snprintf(label, sizeof label, "Loss at the %s edge %s:", edge.pass ? "pass" : "stop",
+                  megahertz(edge.hertz).c_str());
+    t += checkRow(r, label, decibels(edge.exactDb),
+                  edge.printedDb ? decibels(*edge.printedDb) : "",
+                  edge.standardDb ? decibels(*edge.standardDb) : "");
+  }
+  const std::string standardName = r.standard ? seriesLabel(r) + " values" : "";
+  const std::pair<const char*, const LossCheck*> columns[] = {
+      {"full precision", &r.exact}, {"as printed", printed}, {standardName.c_str(), standard}};
+  bool heading = false;
+  for (const auto& [name, check] : columns) {
+    if (check == nullptr) continue;
+    for (const NarrowFeature& n : check->bands.narrow) {
+      if (!heading) {
+        t += line(
+            "  Outside the check, features narrower than a millionth of their frequency (natural "
+            "modes with a Q above 10^6, which no real part has):");
+        heading = true;
+      }
+      t += line("    %s: %s", name, narrowText(n).c_str());
+    }
+  }
+  for (const std::string& finding : r.findings) t += "\n" + line("%s", finding.c_str());
+  if (r.suggestMeetEdges) {
+    t += "\n" + line("For a design that meets every entered edge, run again with --meet-edges.");
+  }
+  return t;
+}
+
+// What the standard-value circuit misses: "the ripple (0.2181 dB against
+// 0.10 dB)", "the guarantee (...)", or both.
+std::string missedText(const LossCheck& check, const Requirement& q) {
+  char ripple[128], guarantee[128];
+  // Between unequal terminations the limits lie the flat loss higher.
+  const double passFlat = passFlatLossDb(q);
+  if (passFlat > 0.0) {
+    std::snprintf(ripple, sizeof ripple, "the ripple (%s against %.2f + %.4f dB)",
+                  decibels(passFigureDb(check, q)).c_str(), q.rippleDb, passFlat);
+  } else {
+    std::snprintf(ripple, sizeof ripple, "the ripple (%s against %.2f dB)",
+                  decibels(passFigureDb(check, q)).c_str(), q.rippleDb);
+  }
+  if (q.flatLossDb > 0.0) {
+    std::snprintf(guarantee, sizeof guarantee, "the guarantee (%s against %s + %.4f dB)",
+                  decibels(check.bands.stop.lossDb).c_str(), wholeOrFull(q.guaranteeDb).c_str(),
+                  q.flatLossDb);
+  } else {
+    std::snprintf(guarantee, sizeof guarantee, "the guarantee (%s against %s dB)",
+                  decibels(check.bands.stop.lossDb).c_str(), wholeOrFull(q.guaranteeDb).c_str());
+  }
+  if (!check.passMet && !check.stopMet) return std::string(ripple) + " and " + guarantee;
+  return check.passMet ? guarantee : ripple;
+}
+
+std::string aloneText(const LossCheck& check, const Requirement& q) {
+  return verdict(passFigureDb(check, q), check.passMet) + " / " +
+         verdict(check.bands.stop.lossDb, check.stopMet);
+}
+
+std::string culpritRow(const CulpritRow& culprit, const Requirement& q) {
+  if (!culprit.pair) {
+    return line("  %-10s %-15s %-15s %-9s %s", culprit.name.c_str(), "(no resonance)", "", "",
+                aloneText(culprit.alone, q).c_str());
+  }
+  char off[32];
+  std::snprintf(off, sizeof off, "%+.2f %%", culprit.offTargetPercent);
+  return line("  %-10s %-15s %-15s %-9s %s", culprit.name.c_str(),
+              megahertz(culprit.targetHertz).c_str(), megahertz(culprit.standardHertz).c_str(), off,
+              aloneText(culprit.alone, q).c_str());
+}
+
+std::string tuningSection(const DesignReport& r) {
+  if (!r.standard) return "";
+  const StandardCircuit& s = *r.standard;
+  const std::string series = seriesLabel(r);
+  const bool band = isBandKind(r.kind());
+  std::string t = "\n" + line("Tuning with %s parts", series.c_str());
+  if (s.check.met()) {
+    return t + line("  None needed: the %s circuit meets the ripple and the guarantee.",
+                    series.c_str());
+  }
+  t += line("  The %s circuit misses %s.", series.c_str(), missedText(s.check, r.design.requirement).c_str());
+  const bool loneCulprit = std::any_of(r.culprits.begin(), r.culprits.end(),
+                                       [](const CulpritRow& c) { return !c.pair; });
+  if (!s.judged) {
+    t += line(
+        "  The full-precision circuit misses as well (see above), so no part is blamed on its "
+        "own.");
+  } else if (r.culprits.empty()) {
+    t += line(
+        "  No part misses on its own: the deviations add up. Use parts closer to the "
+        "full-precision values.");
+  } else {
+    const char* target = band ? "the centre frequency" : "its trap frequency";
+    if (s.together) {
+      t += line(
+          "  No resonator misses on its own, all other parts exact: the deviations add up."
+          " Tune every resonator to %s, those farthest off first:",
+          target);
+    } else {
+      t +=
+          line("  Each below misses on its own, all other parts exact. Tune each resonator to %s%s",
+               target,
+               loneCulprit ? "; a part in no pair cannot be tuned: take one closer to its "
+                             "full-precision value."
+                           : ":");
+    }
+    t += line("  %-10s %-15s %-15s %-9s %s", loneCulprit ? "Pair/part" : "Pair", "Tune to",
+              (series + " pair at").c_str(), "Off by",
+              r.design.requirement.judgeFlatness ? "Alone: pass-band flatness / stop-band loss"
+                                                 : "Alone: pass-band loss / stop-band loss");
+    for (const CulpritRow& culprit : r.culprits) t += culpritRow(culprit, r.design.requirement);
+  }
+  t += line(
+      "  Tuned so, each pair's capacitor trimmed until the pair resonates at its target and the "
+      "%s inductors as bought: %s.",
+      series.c_str(), aloneText(s.tuned, r.design.requirement).c_str());
+  if (!s.tuned.met()) {
+    bool unpaired = false;
+    for (size_t i = 0; i < r.circuit().parts.size(); ++i) {
+      unpaired = unpaired || !inSomePair(r.circuit(), static_cast<int>(i));
+    }
+    t += line(
+        "  Tuning alone does not restore the requirement: what it leaves (the ratio of L to C in "
+        "each pair%s) is still off. Use parts closer to the full-precision values (a finer "
+        "series) and tune.",
+        unpaired ? ", the parts in no pair" : "");
+  }
+  return t;
+}
+
+// How the parts were drawn: "uniformly within +-1 %", "from a normal
+// distribution (sigma 0.333333 %) truncated at +-1 %".
+std::string drawnText(const YieldEstimate& y) {
+  char text[128];
+  if (y.distribution == ToleranceDistribution::kNormal) {
+    std::snprintf(text, sizeof text,
+                  "from a normal distribution (sigma %g %%) truncated at +-%g %%",
+                  y.tolerancePercent / 3.0, y.tolerancePercent);
+  } else {
+    std::snprintf(text, sizeof text, "uniformly within +-%g %%", y.tolerancePercent);
+  }
+  return text;
+}
+
+// The yield and the losses of one way of building.
+std::string yieldFigures(const YieldEstimate& y, const YieldFigures& f) {
+  std::string t = line("  Yield: %.1f %% (%d of %d trials meet the ripple and the guarantee)",
+                       y.yieldPercent(f), f.metTrials, y.trials);
+  t += line("  95 %% interval of the yield (Wilson): %.2f to %.2f %%", 100.0 * f.interval95.low,
+            100.0 * f.interval95.high);
+  t += line("  The ripple is met in %.1f %% of the trials, the guarantee in %.1f %%.",
+            100.0 * f.passMetTrials / y.trials, 100.0 * f.stopMetTrials / y.trials);
+  const auto row = [](const char* label, const LossSpread& s) {
+    return tableRow({{44, label},
+                     {13, decibels(s.p05)},
+                     {13, decibels(s.median())},
+                     {13, decibels(s.p95)},
+                     {0, decibels(s.worst)}});
+  };
+  t += tableRow({{44, ""}, {13, "5th pct"}, {13, "Median"}, {13, "95th pct"}, {0, "Worst"}});
+  t += row("Largest loss in the pass band (ripple):", f.passLoss);
+  t += row("Smallest loss in the stop band (guarantee):", f.stopLoss);
+  return t;
+}
+
+std::string yieldSearchSection(const DesignReport& r) {
+  if (!r.design.yieldSearch || !r.design.synthesis) return "";
+  const YieldSearch& search = *r.design.yieldSearch;
+  const SynthesisOrigin& s = *r.design.synthesis;
+  const Requirement& q = r.design.requirement;
+  std::string t = line("Design for yield: at least %g %% of builds meeting the entered requirement",
+                       search.targetPercent);
+  t += line("  Entered:  ripple %.4f dB, %.4f dB guaranteed, k %.6g; %s", q.rippleDb,
+            q.guaranteeDb, search.enteredK, edgesText(r.design.edges).c_str());
+  t += line("  Designed: ripple %.4f dB, %.4f dB reached, k %.6g; %s", s.designRippleDb,
+            s.attenuationDb, s.k, edgesText(enteredEdgesOf(s.designEdges)).c_str());
+  t += line("  The search, order by order (%d trials a candidate on the grid, %d about the best, "
+            "the same draws for all):",
+            search.gridTrials, search.refinementTrials);
+  t += line("    %-6s %-8s %-15s %-10s %-15s %s", "Order", "Tried", "Design ripple", "Design k",
+            "Attenuation", "Yield (search)");
+  for (const YieldSearchRow& row : search.rows) {
+    if (!row.found) {
+      t += line("    %-6d %-8d no design could be built", row.order, row.candidates);
+      continue;
+    }
+    char ripple[32], k[32], attenuation[32], yield[32];
+    std::snprintf(ripple, sizeof ripple, "%.4f dB", row.rippleDb);
+    std::snprintf(k, sizeof k, "%.6f", row.k);
+    std::snprintf(attenuation, sizeof attenuation, "%.2f dB", row.attenuationDb);
+    std::snprintf(yield, sizeof yield, "%.1f %%", row.yieldPercent);
+    t += line("    %-6d %-8d %-15s %-10s %-15s %s", row.order, row.candidates, ripple, k,
+              attenuation, yield);
+  }
+  t += line("  Chosen: order %d, the lowest whose search estimate reaches %g %%; the yield below "
+            "comes from a fresh Monte Carlo with draws of its own.",
+            r.design.order, search.targetPercent);
+  if (r.yieldLimitedBy) t += line("  What limits it: %s.", r.yieldLimitedBy->c_str());
+  return t + "\n";
+}
+
+// A fresh estimate can fall short of the search's, which was the best of the
+// candidates compared on the same draws: say so where it ends below the
+// yield asked for.
+std::string shortOfTargetNote(const DesignReport& r) {
+  if (!r.yield || !r.design.yieldSearch) return "";
+  const YieldSearch& search = *r.design.yieldSearch;
+  const YieldEstimate& y = *r.yield;
+  const double fresh = y.yieldPercent(y.judged());
+  if (fresh >= search.targetPercent) return "";
+  double searched = 0.0;
+  for (const YieldSearchRow& row : search.rows)
+    if (row.order == r.design.order) searched = row.yieldPercent;
+  return line("  Short of the %g %% asked for: the search's %.1f %% came from the draws it chose "
+              "this design on. Ask for a little more to keep a margin.",
+              search.targetPercent, searched);
+}
+
+std::string yieldSection(const DesignReport& r) {
+  if (!r.yield) return "";
+  const YieldEstimate& y = *r.yield;
+  const std::string around =
+      r.standard ? "its " + seriesLabel(r) + " value" : std::string("its full-precision value");
+  std::string t = "\n" + line("Tolerance yield: every part drawn %s of %s", drawnText(y).c_str(),
+                              around.c_str());
+  t += line("  %d trials, seed %llu%s", y.trials, static_cast<unsigned long long>(y.seed),
+            r.seedGiven ? "" : " (chosen at random; --seed repeats the run)");
+  t += yieldFigures(y, y.drawn);
+  if (y.tuned) {
+    t += "\n" + line("Tuned: after each draw, every resonant pair's capacitor trimmed until "
+                     "the pair resonates at its target");
+    t += yieldFigures(y, *y.tuned);
+  }
+  t += shortOfTargetNote(r);
+  return t;
+}
+
+}  // namespace
+
+std::string formatText(const DesignReport& report) {
+  return designSection(report) + yieldSearchSection(report) + ladderSection(report) +
+         componentSection(report) +
+         resonatorSection(report) + checkSection(report) + tuningSection(report) +
+         yieldSection(report);
+}
+
+}  // namespace filtercalc

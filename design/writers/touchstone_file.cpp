@@ -1,0 +1,68 @@
+// Touchstone 1.1, two ports: comment lines ("!"), the option line
+//
+//   # MHz S DB R <impedance>
+//
+// and one data line per frequency, in the version 1.1 order of a two-port:
+//
+//   f  S11(dB) S11(deg)  S21(dB) S21(deg)  S12(dB) S12(deg)  S22(dB) S22(deg)
+//
+// The S-parameters are those of the ladder at full precision (or with the
+// standard values of --series), both ports referred to the source's
+// resistance; the frequencies are a linear sweep (--from, --to, --points,
+// or the default span of both bands).
+//
+// A load other than the source (--load) would call for Touchstone 2.0's
+// [Reference], one resistance per port. The readers in use do not all take
+// it (scikit-rf 0.15, Debian 12's, reads the version 2.0 keywords but keeps
+// the option line's resistance for both ports, and stops at the mandatory
+// [Two-Port Data Order]), so the file stays version 1.1 with both ports
+// referred to the source's resistance, and a comment line says so and names
+// the load: -S21 is then not the transducer loss into the load until port 2
+// is renormalised to it.
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <string>
+
+#include <numbers>
+
+#include "design/writers/output_formats.h"
+
+namespace filtercalc {
+namespace {
+
+// A reflection that vanishes exactly would be -infinity dB: such values
+// are written as this floor.
+constexpr double kFloorDb = -400.0;
+
+std::string magnitudeAndAngle(std::complex<double> s) {
+  const double db = std::max(20.0 * std::log10(std::abs(s)), kFloorDb);
+  const double degrees = std::arg(s) * 180.0 / std::numbers::pi;
+  return " " + fullPrecision(db) + " " + fullPrecision(degrees);
+}
+
+}  // namespace
+
+std::string formatTouchstone(const DesignReport& r) {
+  const LadderCircuit& c = r.circuit();
+  const double loadOhms = c.loadOhms;
+  const std::string ohms = fullPrecision(c.sourceOhms);
+  std::string text = "! " + programAndVersion() + ": " + kindName(c.kind) +
+                     " n=" + std::to_string(r.design.order) + originText(r) + "\n";
+  text +=
+      "! The ladder " + ladderWords(r) + ", " + builtValuesText(r) + ", ports of " + ohms + " ohm\n";
+  if (loadOhms != c.sourceOhms) {
+    text += "! Both ports are referred to the source's " + ohms + " ohm; the load is " +
+            fullPrecision(loadOhms) + " ohm (renormalise port 2 to it for the transducer loss)\n";
+  }
+  text += "! f(MHz) S11(dB) S11(deg) S21(dB) S21(deg) S12(dB) S12(deg) S22(dB) S22(deg)\n";
+  text += "# MHz S DB R " + ohms + "\n";
+  for (const SweepPoint& point : r.sweepResponse) {
+    const SParameters& s = point.s;
+    text += fullPrecision(point.hertz / 1e6) + magnitudeAndAngle(s.s11) +
+            magnitudeAndAngle(s.s21) + magnitudeAndAngle(s.s12) + magnitudeAndAngle(s.s22) + "\n";
+  }
+  return text;
+}
+
+}  // namespace filtercalc
