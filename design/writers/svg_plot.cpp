@@ -8,8 +8,19 @@
 #include <limits>
 #include <string_view>
 
+#include "design/writers/axis_ticks.h"
+#include "design/writers/histogram_layout.h"
+#include "design/writers/plot_panel.h"
+#include "design/writers/polyline_clipping.h"
+#include "design/writers/svg_text.h"
+
 namespace filtercalc {
 namespace {
+
+using Point = PlotPoint;
+using Rectangle = PlotArea;
+using Tick = AxisTick;
+using Panel = PlotPanel;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
@@ -59,13 +70,6 @@ constexpr double kBundleWidth = 0.8;
 constexpr char kBundleOpacity[] = "0.35";
 constexpr const char* kHistogramPalette[] = {"#1c5fb8", "#e67700", "#2f9e44"};
 constexpr char kBarOpacity[] = "0.45";
-// A histogram's bins: about this many over the span of its losses and its
-// limit, a round width each.
-constexpr int kHistogramBins = 40;
-constexpr int kHistogramDbTickCount = 6;
-constexpr int kHistogramCountTickCount = 4;
-// The span of a histogram whose losses and limit all coincide.
-constexpr double kSmallestHistogramSpanDb = 0.01;
 // The clip path lies this far outside the plot area, so that a curve
 // running along an edge (0 dB at the top) is drawn whole rather than
 // halved; the points themselves always lie inside the area.
@@ -82,450 +86,16 @@ constexpr double kZoomRangePerRipple = 1.6;
 constexpr int kFullDbTickCount = 6;
 constexpr int kZoomDbTickCount = 5;
 constexpr int kFrequencyTickCount = 8;
-// Below this many labelled ticks a logarithmic axis gets 1-2-5 steps.
-constexpr int kFewestDecadeLabels = 3;
-// Beyond this many decades only the powers of ten are labelled.
-constexpr double kMostDecadesWithSubLabels = 4;
 // Limits beyond this are no filter's; it keeps the panels' arithmetic finite.
 constexpr double kLargestLimitDb = 1e6;
-// Tick values within this fraction of a step of the span's ends still count.
-constexpr double kTickSlack = 1e-9;
-
-// ---------------------------------------------------------------------------
-// Text and numbers.
-
-// Appends one UTF-8 sequence starting at text[at] if it is well formed and
-// returns its length, or 0.
-size_t validUtf8Length(std::string_view text, size_t at) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  size_t length = 0;
-  std::uint32_t lowest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, lowest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, lowest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, lowest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  std::uint32_t code = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(at + i) & 0x3F);
-  }
-  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-  const bool notACharacter = code == 0xFFFE || code == 0xFFFF;
-  if (code < lowest || code > 0x10FFFF || surrogate || notACharacter) return 0;
-  return length;
-}
-
-// Text as XML character data or attribute value: the five special
-// characters escaped, control characters (which XML 1.0 forbids) dropped,
-// and bytes that are not UTF-8 replaced by U+FFFD, so that any label gives
-// a well-formed document.
-std::string escapeXml(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t at = 0; at < text.size();) {
-    const char c = text[at];
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80) {
-      const size_t length = validUtf8Length(text, at);
-      out.append(length > 0 ? text.substr(at, length) : std::string_view("\xEF\xBF\xBD"));
-      at += std::max<size_t>(length, 1);
-      continue;
-    }
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        if (byte >= 0x20 && byte != 0x7F) out += c;
-        break;
-    }
-    ++at;
-  }
-  return out;
-}
-
-// A number in the C locale in fixed notation with at most `decimals`
-// decimals and no trailing zeros: "80", "123.45", "0.1".
-std::string formatFixed(double value, int decimals) {
-  char text[400];  // fixed notation of the largest double with a few decimals
-  const auto result =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  std::string out(text, result.ptr);
-  while (out.back() == '0') out.pop_back();
-  if (out.back() == '.') out.pop_back();
-  if (out == "-0") out = "0";
-  return out;
-}
-
-// A coordinate, with at most two decimals.
-std::string formatCoordinate(double value) { return formatFixed(value, 2); }
-
-// A value in dB for a label, with at most three decimals, so that the
-// float 0.1f reads "0.1".
-std::string formatDb(double value) { return formatFixed(value, 3); }
-
-// digits * 10^exponent written exactly, without float noise: (3, -1) is
-// "0.3", (25, -1) "2.5", (5, 2) "500".
-std::string formatDecimal(long long digits, int exponent) {
-  const bool negative = digits < 0;
-  std::string text = std::to_string(negative ? -digits : digits);
-  if (digits != 0 && exponent >= 0) {
-    text.append(static_cast<size_t>(exponent), '0');
-  } else if (digits != 0) {
-    const size_t decimals = static_cast<size_t>(-exponent);
-    if (text.size() <= decimals) text.insert(0, decimals - text.size() + 1, '0');
-    text.insert(text.size() - decimals, 1, '.');
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  return negative && digits != 0 ? "-" + text : text;
-}
-
-// ---------------------------------------------------------------------------
-// Ticks.
-
-struct Tick {
-  double value;
-  std::string label;  // empty for an unlabelled grid line
-};
-
-// A step of 1, 2 or 5 times a power of ten.
-struct RoundStep {
-  int multiplier;
-  int exponent;
-  double value() const { return multiplier * std::pow(10.0, exponent); }
-};
-
-// The smallest round step that is at least `wanted`.
-RoundStep roundStepAtLeast(double wanted) {
-  int exponent = static_cast<int>(std::floor(std::log10(wanted)));
-  const double fraction = wanted / std::pow(10.0, exponent);
-  for (const int multiplier : {1, 2, 5}) {
-    if (fraction <= multiplier * (1 + kTickSlack)) return {multiplier, exponent};
-  }
-  return {1, exponent + 1};
-}
-
-// `value` rounded up to a whole number of steps.
-double roundUpToStep(double value, RoundStep step) {
-  return std::ceil(value / step.value() - kTickSlack) * step.value();
-}
-
-// The multiples of `step` within [low, high], labelled exactly.
-std::vector<Tick> ticksOfStep(double low, double high, RoundStep step) {
-  std::vector<Tick> ticks;
-  const double size = step.value();
-  const auto first = static_cast<long long>(std::ceil(low / size - kTickSlack));
-  const auto last = static_cast<long long>(std::floor(high / size + kTickSlack));
-  for (long long n = first; n <= last; ++n) {
-    ticks.push_back(
-        {static_cast<double>(n) * size, formatDecimal(n * step.multiplier, step.exponent)});
-  }
-  return ticks;
-}
-
-std::vector<Tick> linearTicks(double low, double high, int wantedCount) {
-  return ticksOfStep(low, high, roundStepAtLeast((high - low) / wantedCount));
-}
-
-// 1 to 9 in every decade of [low, high], labelled at 1, 2 and 5; or 1-2-5
-// steps when the span holds too few of those to read it by.
-std::vector<Tick> logarithmicTicks(double low, double high) {
-  const double decades = std::log10(high / low);
-  std::vector<Tick> ticks;
-  int labelled = 0;
-  const int firstDecade = static_cast<int>(std::floor(std::log10(low)));
-  const int lastDecade = static_cast<int>(std::ceil(std::log10(high)));
-  for (int decade = firstDecade; decade <= lastDecade; ++decade) {
-    for (int digit = 1; digit <= 9; ++digit) {
-      const double value = digit * std::pow(10.0, decade);
-      if (value < low * (1 - kTickSlack) || value > high * (1 + kTickSlack)) continue;
-      const bool subLabel = (digit == 2 || digit == 5) && decades <= kMostDecadesWithSubLabels;
-      const bool labelledHere = digit == 1 || subLabel;
-      ticks.push_back({value, labelledHere ? formatDecimal(digit, decade) : std::string()});
-      if (labelledHere) ++labelled;
-    }
-  }
-  if (labelled >= kFewestDecadeLabels) return ticks;
-  return linearTicks(low, high, kFrequencyTickCount);
-}
-
-// ---------------------------------------------------------------------------
-// Geometry.
-
-struct Point {
-  double x;
-  double y;
-};
-
-struct Rectangle {
-  double left;
-  double top;
-  double right;
-  double bottom;
-  bool contains(Point p) const {
-    return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
-  }
-  Point clamp(Point p) const {
-    return {std::clamp(p.x, left, right), std::clamp(p.y, top, bottom)};
-  }
-};
-
-// The part of the segment a-b inside the rectangle, as the parameters
-// t0 <= t1 along it (Liang and Barsky's algorithm); false if none.
-bool clipSegment(Point a, Point b, const Rectangle& area, double& t0, double& t1) {
-  const double dx = b.x - a.x;
-  const double dy = b.y - a.y;
-  const double p[] = {-dx, dx, -dy, dy};
-  const double q[] = {a.x - area.left, area.right - a.x, a.y - area.top, area.bottom - a.y};
-  t0 = 0;
-  t1 = 1;
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;  // parallel to this edge and outside it
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0) {
-      t0 = std::max(t0, t);
-    } else {
-      t1 = std::min(t1, t);
-    }
-    if (t0 > t1) return false;
-  }
-  return true;
-}
-
-Point along(Point a, Point b, double t) { return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; }
-
-// A polyline cut into the pieces that lie inside the area.
-std::vector<std::vector<Point>> clipPolyline(const std::vector<Point>& line,
-                                             const Rectangle& area) {
-  std::vector<std::vector<Point>> pieces;
-  bool continuing = false;  // the last piece ends at the start of this segment
-  for (size_t i = 0; i + 1 < line.size(); ++i) {
-    double t0 = 0;
-    double t1 = 0;
-    if (!clipSegment(line[i], line[i + 1], area, t0, t1)) {
-      continuing = false;
-      continue;
-    }
-    if (!continuing || t0 > 0) pieces.push_back({along(line[i], line[i + 1], t0)});
-    pieces.back().push_back(along(line[i], line[i + 1], t1));
-    continuing = t1 == 1;
-  }
-  return pieces;
-}
-
-// ---------------------------------------------------------------------------
-// Panels.
-
-// One panel: where its plot area lies and what its axes show.
-struct Panel {
-  int number;  // 1 for the full response, 2 for the zoom
-  std::string subtitle;
-  Rectangle area;
-  FrequencyScale scale;
-  FrequencySpan span;
-  double bottomDb;  // the top is 0 dB
-  std::vector<Tick> frequencyTicks;
-  std::vector<Tick> dbTicks;
-
-  double axisPosition(double megahertz) const {
-    return scale == FrequencyScale::kLogarithmic ? std::log10(megahertz) : megahertz;
-  }
-  double x(double megahertz) const {
-    const double low = axisPosition(span.lowMegahertz);
-    const double high = axisPosition(span.highMegahertz);
-    return area.left + (area.right - area.left) * (axisPosition(megahertz) - low) / (high - low);
-  }
-  double y(double lossDb) const { return area.top + (area.bottom - area.top) * lossDb / bottomDb; }
-};
-
-Panel makePanel(int number, std::string subtitle, int top, int height, FrequencyScale scale,
-                FrequencySpan span, double wantedBottomDb, int dbTickCount) {
-  const RoundStep dbStep = roundStepAtLeast(wantedBottomDb / dbTickCount);
-  const double bottomDb = roundUpToStep(wantedBottomDb, dbStep);
-  Panel panel{number,
-              std::move(subtitle),
-              {kPlotLeft, static_cast<double>(top), kPlotRight, static_cast<double>(top + height)},
-              scale,
-              span,
-              bottomDb,
-              scale == FrequencyScale::kLogarithmic
-                  ? logarithmicTicks(span.lowMegahertz, span.highMegahertz)
-                  : linearTicks(span.lowMegahertz, span.highMegahertz, kFrequencyTickCount),
-              ticksOfStep(0, bottomDb, dbStep)};
-  return panel;
-}
-
-// The delay panel: a Panel whose "loss" runs from the top of the delay axis
-// down, so that the largest delay stands at the top; its ticks are labelled
-// in the unit that suits the delays (ps to s).
-struct DelayAxis {
-  double top, bottom;  // seconds at the top and the bottom of the area
-  double unit;         // seconds per unit of the labels
-  const char* unitName;
-};
-
-DelayAxis delayAxisOf(const std::vector<DelayCurve>& delays) {
-  double low = kInfinity, high = -kInfinity;
-  for (const DelayCurve& curve : delays) {
-    for (const ResponsePoint& point : curve.points) {
-      if (!std::isfinite(point.lossDb)) continue;
-      low = std::min(low, point.lossDb);
-      high = std::max(high, point.lossDb);
-    }
-  }
-  if (!(low <= high)) low = 0, high = 1e-9;
-  const double pad = std::max((high - low) * 0.1, std::max(std::fabs(high), 1e-15) * 0.02);
-  low = std::max(0.0, low - pad);
-  high += pad;
-  constexpr struct {
-    double unit;
-    const char* name;
-  } kUnits[] = {{1e-12, "ps"}, {1e-9, "ns"}, {1e-6, "us"}, {1e-3, "ms"}, {1.0, "s"}};
-  size_t u = 0;
-  while (u + 1 < std::size(kUnits) && high >= 1000 * kUnits[u].unit) ++u;
-  return {high, low, kUnits[u].unit, kUnits[u].name};
-}
-
-Panel makeDelayPanel(int number, int top, int height, FrequencyScale scale, FrequencySpan span,
-                     const DelayAxis& axis) {
-  Panel panel = makePanel(number, "Group delay in the pass band", top, height, scale, span, 1.0,
-                          kZoomDbTickCount);
-  // Delays in the labels' unit, round steps between the axis's ends.
-  const double lowUnits = axis.bottom / axis.unit, highUnits = axis.top / axis.unit;
-  const RoundStep step = roundStepAtLeast((highUnits - lowUnits) / kZoomDbTickCount);
-  panel.bottomDb = highUnits - lowUnits;
-  panel.dbTicks.clear();
-  for (const Tick& tick : ticksOfStep(std::ceil(lowUnits / step.value()) * step.value(),
-                                      highUnits, step)) {
-    if (tick.value < lowUnits || tick.value > highUnits) continue;
-    panel.dbTicks.push_back({highUnits - tick.value, tick.label});
-  }
-  return panel;
-}
-
-// A curve's points in the panel's coordinates, split where a point cannot
-// be placed (a NaN loss, a frequency not above 0 on a logarithmic axis).
-// Loss below 0 dB is rounding noise of a passive circuit and drawn at 0;
-// very large loss is held a few panel heights below, where it is clipped
-// all the same, to keep the arithmetic finite.
-std::vector<std::vector<Point>> placeCurve(const std::vector<ResponsePoint>& points,
-                                           const Panel& panel) {
-  const double width = panel.area.right - panel.area.left;
-  std::vector<std::vector<Point>> runs(1);
-  for (const ResponsePoint& point : points) {
-    const bool placeable = !std::isnan(point.lossDb) && std::isfinite(point.megahertz) &&
-                           (panel.scale == FrequencyScale::kLinear || point.megahertz > 0);
-    if (!placeable) {
-      if (!runs.back().empty()) runs.emplace_back();
-      continue;
-    }
-    const double lossDb = std::clamp(point.lossDb, 0.0, panel.bottomDb * 4);
-    const double x = std::clamp(panel.x(point.megahertz), panel.area.left - 4 * width,
-                                panel.area.right + 4 * width);
-    runs.back().push_back({x, panel.y(lossDb)});
-  }
-  std::vector<std::vector<Point>> pieces;
-  for (const auto& run : runs) {
-    for (auto& piece : clipPolyline(run, panel.area)) pieces.push_back(std::move(piece));
-  }
-  return pieces;
-}
-
-// ---------------------------------------------------------------------------
-// Histograms.
-
-// A histogram's bins, its counts and where it lies.
-struct HistogramLayout {
-  int number;  // 1, 2, ... from the left
-  Rectangle area;
-  double lowDb;  // the first bin's lower edge
-  double binDb;  // every bin's width
-  int bins;
-  double topCount;  // the count at the top of the area
-  std::vector<Tick> dbTicks;
-  std::vector<Tick> countTicks;
-  std::vector<std::vector<int>> counts;  // per series, per bin
-  int offAxis = 0;                       // losses of the first series that are not finite
-
-  double x(double db) const {
-    return area.left + (area.right - area.left) * (db - lowDb) / (bins * binDb);
-  }
-  double y(double count) const {
-    return area.bottom - (area.bottom - area.top) * count / topCount;
-  }
-};
-
-// The bins cover every finite loss of every series and the limit, on a
-// round width aligned to its multiples; the count axis rises to a round
-// count at or above the fullest bin.
-HistogramLayout layOutHistogram(const LossHistogram& histogram, int number, Rectangle area) {
-  double low = histogram.limitDb;
-  double high = histogram.limitDb;
-  for (const HistogramSeries& series : histogram.series) {
-    for (const double loss : series.lossesDb) {
-      if (!std::isfinite(loss)) continue;
-      low = std::min(low, loss);
-      high = std::max(high, loss);
-    }
-  }
-  if (!(high - low >= kSmallestHistogramSpanDb)) {
-    const double middle = (low + high) / 2;
-    low = middle - kSmallestHistogramSpanDb / 2;
-    high = middle + kSmallestHistogramSpanDb / 2;
-  }
-  const RoundStep binStep = roundStepAtLeast((high - low) / kHistogramBins);
-  const double bin = binStep.value();
-  const double first = std::floor(low / bin) * bin;
-  const int bins = static_cast<int>(std::floor((high - first) / bin)) + 1;
-
-  HistogramLayout layout{number, area, first, bin, bins, 1, {}, {}, {}, 0};
-  int fullest = 0;
-  for (size_t s = 0; s < histogram.series.size(); ++s) {
-    std::vector<int> counts(static_cast<size_t>(bins), 0);
-    for (const double loss : histogram.series[s].lossesDb) {
-      if (!std::isfinite(loss)) {
-        if (s == 0) ++layout.offAxis;
-        continue;
-      }
-      const int at = std::clamp(static_cast<int>(std::floor((loss - first) / bin)), 0, bins - 1);
-      fullest = std::max(fullest, ++counts[static_cast<size_t>(at)]);
-    }
-    layout.counts.push_back(std::move(counts));
-  }
-  // Whole counts: no step below one trial.
-  RoundStep countStep = roundStepAtLeast(std::max(fullest, 1) / double{kHistogramCountTickCount});
-  if (countStep.value() < 1) countStep = {1, 0};
-  layout.topCount = roundUpToStep(std::max(fullest, 1), countStep);
-  layout.countTicks = ticksOfStep(0, layout.topCount, countStep);
-  layout.dbTicks = linearTicks(first, first + bins * bin, kHistogramDbTickCount);
-  return layout;
-}
 
 // ---------------------------------------------------------------------------
 // The document.
+
+// A panel's area across the plot's width.
+Rectangle plotArea(int top, int height) {
+  return {kPlotLeft, static_cast<double>(top), kPlotRight, static_cast<double>(top + height)};
+}
 
 class SvgDocument {
  public:
@@ -543,16 +113,18 @@ class SvgDocument {
     const int height =
         (plot_.histograms.empty() ? belowZoom : histogramTop + kHistogramPanelHeight) +
         kBottomMargin;
-    const Panel full =
-        makePanel(1, "Full response", fullTop, kFullPanelHeight, plot_.scale, plot_.fullSpan,
-                  kFullRangePerGuarantee * plot_.mask.guaranteeDb, kFullDbTickCount);
-    const Panel zoom =
-        makePanel(2, "Pass band", zoomTop, kZoomPanelHeight, plot_.scale, plot_.passBandSpan,
-                  kZoomRangePerRipple * plot_.mask.rippleDb, kZoomDbTickCount);
+    const Panel full = makePanel(1, "Full response", plotArea(fullTop, kFullPanelHeight),
+                                 plot_.scale, plot_.fullSpan,
+                                 kFullRangePerGuarantee * plot_.mask.guaranteeDb, kFullDbTickCount,
+                                 kFrequencyTickCount);
+    const Panel zoom = makePanel(2, "Pass band", plotArea(zoomTop, kZoomPanelHeight), plot_.scale,
+                                 plot_.passBandSpan, kZoomRangePerRipple * plot_.mask.rippleDb,
+                                 kZoomDbTickCount, kFrequencyTickCount);
 
     const DelayAxis delayAxis = delayAxisOf(plot_.delays);
     const Panel delay =
-        makeDelayPanel(3, delayTop, kZoomPanelHeight, plot_.scale, plot_.passBandSpan, delayAxis);
+        makeDelayPanel(3, plotArea(delayTop, kZoomPanelHeight), plot_.scale, plot_.passBandSpan,
+                       delayAxis, kZoomDbTickCount, kFrequencyTickCount);
     if (plot_.delays.empty()) {
       writeHeader(height, {&full, &zoom});
     } else {
