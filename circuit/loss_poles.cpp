@@ -181,7 +181,21 @@ class CriticalFinder {
     std::vector<double> bounds;
     for (double w : result.zeros) bounds.push_back(w * w);
     if (pureInductor) bounds.insert(bounds.begin(), 0.0);
-    if (pureCapacitor && !bounds.empty()) bounds.push_back(bounds.back() * kFarAbove * kFarAbove);
+    if (pureCapacitor && !bounds.empty()) {
+      // Beyond the last pole, or anywhere above 0 when inductors and
+      // capacitors stand alone side by side (a trap L || C): there g(x) is
+      // Σ C - Σ 1/(x L), whose zero x = Σ 1/L / Σ C scales the bracket.
+      double scale = bounds.back();
+      if (!(scale > 0.0)) {
+        double inverseInductance = 0.0, capacitance = 0.0;
+        for (const Term& t : terms) {
+          if (t.elastance == 0.0) inverseInductance += 1.0 / t.inductance;
+          if (t.inductance == 0.0) capacitance += 1.0 / t.elastance;
+        }
+        scale = inverseInductance / capacitance;
+      }
+      bounds.push_back(scale * kFarAbove * kFarAbove);
+    }
     for (size_t i = 0; i + 1 < bounds.size(); ++i) {
       double a = bounds[i], b = bounds[i + 1];
       double x = (a + b) / 2.0;
