@@ -281,6 +281,8 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
        "--table: not with --synthesise, which designs without the table"},
       {"synthesised edges that leave no transition band", synthesised({"--stop", "10"}),
        "--stop 10: the stop-band edge of an LPF must lie above its pass-band edge (--pass 10)"},
+      {"options in another format", {"--options", "xml"}, "--options xml: must be json"},
+      {"options without a format", {"--options"}, "--options: needs a value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
