@@ -209,8 +209,8 @@ bool replaceAtomically(const std::string& target, const struct stat* existing,
 bool writeDirectly(const std::string& path, const struct stat& status, std::string_view contents,
                    std::string& error) {
   const PipeSignalTaken pipeSignal;
-  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK |
-                    (S_ISREG(status.st_mode) ? O_TRUNC : 0);
+  const int flags =
+      O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (S_ISREG(status.st_mode) ? O_TRUNC : 0);
   const int fd = open(path.c_str(), flags);
   if (fd < 0) {
     if (errno == ENXIO && S_ISFIFO(status.st_mode)) {

@@ -224,7 +224,7 @@ class PipeReader {
 struct Scene {
   std::string skip;                              // why this machine cannot make the case
   std::unique_ptr<PipeReader> reader = nullptr;  // the reader of a FIFO or a pipe
-  int heldOpen = -1;  // a pipe's writing end, closed after the write
+  int heldOpen = -1;                             // a pipe's writing end, closed after the write
 };
 
 // Device nodes need CAP_MKNOD, and a file system mounted nodev refuses to
@@ -298,12 +298,16 @@ TEST(AtomicFile, WritesEachKindOfPathAsWhatItIs) {
   const struct {
     const char* what;
     std::function<Scene(Dir)> make;
-    std::string path;                  // written, relative to the directory
-    const char* failure;               // nullptr: the write succeeds
-    std::set<std::string> created;     // the names the write adds
+    std::string path;               // written, relative to the directory
+    const char* failure;            // nullptr: the write succeeds
+    std::set<std::string> created;  // the names the write adds
     std::function<void(Dir, Scene&)> expect;
   } cases[] = {
-      {"a new file", [](Dir) { return Scene{}; }, "new.txt", nullptr, {"new.txt"},
+      {"a new file",
+       [](Dir) { return Scene{}; },
+       "new.txt",
+       nullptr,
+       {"new.txt"},
        [&](Dir d, Scene&) { expectRegularFile(d / "new.txt", contents, 0644); }},
       {"a read-only file keeps its mode",
        [](Dir d) {
@@ -311,7 +315,9 @@ TEST(AtomicFile, WritesEachKindOfPathAsWhatItIs) {
          fs::permissions(d / "ro.txt", fs::perms(0444));
          return Scene{};
        },
-       "ro.txt", nullptr, {},
+       "ro.txt",
+       nullptr,
+       {},
        [&](Dir d, Scene&) { expectRegularFile(d / "ro.txt", contents, 0444); }},
       {"a file keeps its owner, group and mode",
        [](Dir d) {
@@ -321,7 +327,9 @@ TEST(AtomicFile, WritesEachKindOfPathAsWhatItIs) {
          EXPECT_EQ(chmod((d / "owned.txt").c_str(), 06751), 0);
          return Scene{};
        },
-       "owned.txt", nullptr, {},
+       "owned.txt",
+       nullptr,
+       {},
        [&](Dir d, Scene&) {
          expectRegularFile(d / "owned.txt", contents, 06751);
          struct stat status {};
@@ -336,7 +344,9 @@ TEST(AtomicFile, WritesEachKindOfPathAsWhatItIs) {
          fs::create_symlink(d / "target.txt", d / "link");
          return Scene{};
        },
-       "link", nullptr, {},
+       "link",
+       nullptr,
+       {},
        [&](Dir d, Scene&) {
          expectLink(d / "link", d / "target.txt");
          expectRegularFile(d / "target.txt", contents, 0600);
@@ -349,7 +359,9 @@ TEST(AtomicFile, WritesEachKindOfPathAsWhatItIs) {
          fs::create_symlink("../real/target.txt", d / "sub/link");
          return Scene{};
        },
-       "sub/link", nullptr, {},
+       "sub/link",
+       nullptr,
+       {},
        [&](Dir d, Scene&) {
          expectLink(d / "sub/link", "../real/target.txt");
          expectRegularFile(d / "real/target.txt", contents, 0644);
@@ -363,7 +375,9 @@ TEST(AtomicFile, WritesEachKindOfPathAsWhatItIs) {
          fs::create_symlink("middle", d / "first");
          return Scene{};
        },
-       "first", nullptr, {},
+       "first",
+       nullptr,
+       {},
        [&](Dir d, Scene&) {
          expectLink(d / "first", "middle");
          expectLink(d / "middle", d / "sub/last");
@@ -375,7 +389,9 @@ TEST(AtomicFile, WritesEachKindOfPathAsWhatItIs) {
          fs::create_symlink("made.txt", d / "dangling");
          return Scene{};
        },
-       "dangling", nullptr, {"made.txt"},
+       "dangling",
+       nullptr,
+       {"made.txt"},
        [&](Dir d, Scene&) {
          expectLink(d / "dangling", "made.txt");
          expectRegularFile(d / "made.txt", contents, 0644);
@@ -386,22 +402,37 @@ TEST(AtomicFile, WritesEachKindOfPathAsWhatItIs) {
          fs::create_symlink("here", d / "there");
          return Scene{};
        },
-       "here", "Too many levels of symbolic links", {}, [](Dir, Scene&) {}},
+       "here",
+       "Too many levels of symbolic links",
+       {},
+       [](Dir, Scene&) {}},
       {"a link to a directory",
        [](Dir d) {
          fs::create_directories(d / "folder");
          fs::create_symlink("folder", d / "link");
          return Scene{};
        },
-       "link", "Is a directory", {}, [](Dir d, Scene&) { expectLink(d / "link", "folder"); }},
-      {"no such directory", [](Dir) { return Scene{}; }, "missing/out.txt",
-       "No such file or directory", {}, [](Dir, Scene&) {}},
+       "link",
+       "Is a directory",
+       {},
+       [](Dir d, Scene&) { expectLink(d / "link", "folder"); }},
+      {"no such directory",
+       [](Dir) { return Scene{}; },
+       "missing/out.txt",
+       "No such file or directory",
+       {},
+       [](Dir, Scene&) {}},
       {"a device that takes everything (c 1 3, as /dev/null)",
-       [](Dir d) { return Scene{makeDevice(d / "null", 1, 3)}; }, "null", nullptr, {},
+       [](Dir d) { return Scene{makeDevice(d / "null", 1, 3)}; },
+       "null",
+       nullptr,
+       {},
        [](Dir d, Scene&) { expectNode(d / "null", S_IFCHR, makedev(1, 3)); }},
       {"a device that is full (c 1 7, as /dev/full)",
-       [](Dir d) { return Scene{makeDevice(d / "full", 1, 7)}; }, "full",
-       "No space left on device", {},
+       [](Dir d) { return Scene{makeDevice(d / "full", 1, 7)}; },
+       "full",
+       "No space left on device",
+       {},
        [](Dir d, Scene&) { expectNode(d / "full", S_IFCHR, makedev(1, 7)); }},
       {"a FIFO with a reader",
        [&](Dir d) {
@@ -409,7 +440,9 @@ TEST(AtomicFile, WritesEachKindOfPathAsWhatItIs) {
          scene.reader = std::make_unique<PipeReader>(fifoWithReaderEnd(d / "fifo"), SIZE_MAX);
          return scene;
        },
-       "fifo", nullptr, {},
+       "fifo",
+       nullptr,
+       {},
        [&](Dir d, Scene& scene) {
          expectNode(d / "fifo", S_IFIFO);
          EXPECT_TRUE(scene.reader->received() == contents)
@@ -420,7 +453,9 @@ TEST(AtomicFile, WritesEachKindOfPathAsWhatItIs) {
          EXPECT_EQ(mkfifo((d / "fifo").c_str(), 0644), 0);
          return Scene{};
        },
-       "fifo", "a FIFO with no reader", {},
+       "fifo",
+       "a FIFO with no reader",
+       {},
        [](Dir d, Scene&) { expectNode(d / "fifo", S_IFIFO); }},
       {"a FIFO whose reader goes away: an error, not SIGPIPE",
        [](Dir d) {
@@ -428,7 +463,9 @@ TEST(AtomicFile, WritesEachKindOfPathAsWhatItIs) {
          scene.reader = std::make_unique<PipeReader>(fifoWithReaderEnd(d / "fifo"), 10);
          return scene;
        },
-       "fifo", "Broken pipe", {},
+       "fifo",
+       "Broken pipe",
+       {},
        [&](Dir d, Scene& scene) {
          expectNode(d / "fifo", S_IFIFO);
          EXPECT_EQ(scene.reader->received(), contents.substr(0, 10));
@@ -444,7 +481,9 @@ TEST(AtomicFile, WritesEachKindOfPathAsWhatItIs) {
          scene.heldOpen = ends[1];
          return scene;
        },
-       "stdout", nullptr, {},
+       "stdout",
+       nullptr,
+       {},
        [&](Dir d, Scene& scene) {
          ASSERT_TRUE(fs::is_symlink(d / "stdout"));
          EXPECT_TRUE(scene.reader->received() == contents)
@@ -498,16 +537,17 @@ TEST(AtomicFile, TheProgramsWriteOntoDevicesAndThroughLinks) {
   writePlainly(d / "ro.txt", "old\n");
   fs::permissions(d / "ro.txt", fs::perms(0444));
   fs::create_symlink("ro.txt", d / "link");
-  const std::vector<std::string> design = {"lpf", "--synthesise", "--impedance", "50", "--ripple",
-                                           "0.1", "--attenuation", "40", "--pass", "10",
-                                           "--stop", "12"};
+  const std::vector<std::string> design = {"lpf",      "--synthesise", "--impedance",   "50",
+                                           "--ripple", "0.1",          "--attenuation", "40",
+                                           "--pass",   "10",           "--stop",        "12"};
   const struct {
     std::vector<std::string> more;
     int status;
     const char* err;
   } cases[] = {
       {{"--plot", "full"}, 1, "filtercalc-design: error: --plot full: No space left on device\n"},
-      {{"--output", "full"}, 1,
+      {{"--output", "full"},
+       1,
        "filtercalc-design: error: --output full: No space left on device\n"},
       {{"--output", "fifo"}, 1, "filtercalc-design: error: --output fifo: a FIFO with no reader\n"},
       {{"--output", "null"}, 0, ""},
@@ -530,7 +570,8 @@ TEST(AtomicFile, TheProgramsWriteOntoDevicesAndThroughLinks) {
   ASSERT_EQ(printed.exitStatus, 0) << printed.err;
   expectRegularFile(d / "ro.txt", printed.out, 0444);
 
-  const auto table = testing_support::runProgram({FILTERCALC_TABLE_BINARY, "-o", "null"}, "", d, 120);
+  const auto table =
+      testing_support::runProgram({FILTERCALC_TABLE_BINARY, "-o", "null"}, "", d, 120);
   EXPECT_EQ(table.exitStatus, 0) << table.err;
   expectNode(d / "null", S_IFCHR, makedev(1, 3));
   EXPECT_EQ(entriesBelow(d), (std::set<std::string>{"fifo", "full", "link", "null", "ro.txt"}));

@@ -45,9 +45,9 @@ struct SteepCase {
 const std::vector<SteepCase>& steepCases() {
   static const std::vector<SteepCase> cases = {
       {"LPF, Chebyshev, dual, into another load",
-       {"lpf", "--synthesise", "--impedance", "17.36", "--ripple", "0.00548572317",
-        "--attenuation", "106.731612", "--pass", "79.1383669", "--stop", "122.467163",
-        "--approximation", "chebyshev", "--dual", "--load", "8.595"},
+       {"lpf", "--synthesise", "--impedance", "17.36", "--ripple", "0.00548572317", "--attenuation",
+        "106.731612", "--pass", "79.1383669", "--stop", "122.467163", "--approximation",
+        "chebyshev", "--dual", "--load", "8.595"},
        {"--from", "160", "--to", "240", "--points", "5"},
        true},
       {"BRF, Butterworth, 1.31 ohm, down to -783.9 dB",
@@ -57,14 +57,14 @@ const std::vector<SteepCase>& steepCases() {
        {},
        true},
       {"BRF, elliptic, a point 1.6 Hz from a loss pole",
-       {"brf", "--synthesise", "--impedance", "9037.0", "--ripple", "0.327589972",
-        "--attenuation", "54.172196", "--pass", "0.831854717,0.840291778", "--stop",
-        "0.833531213,0.837110098", "--load", "35730.0"},
+       {"brf", "--synthesise", "--impedance", "9037.0", "--ripple", "0.327589972", "--attenuation",
+        "54.172196", "--pass", "0.831854717,0.840291778", "--stop", "0.833531213,0.837110098",
+        "--load", "35730.0"},
        {},
        true},
       {"LPF, elliptic, order 21, resistances of 13 and 13 digits",
-       {"lpf", "--synthesise", "--impedance", "50.00000000001", "--ripple", "0.01",
-        "--attenuation", "160", "--pass", "10", "--stop", "11", "--load", "200.0000000003"},
+       {"lpf", "--synthesise", "--impedance", "50.00000000001", "--ripple", "0.01", "--attenuation",
+        "160", "--pass", "10", "--stop", "11", "--load", "200.0000000003"},
        {},
        true},
       {"HPF, Legendre, 120 dB",
@@ -197,8 +197,7 @@ for path in sys.argv[1:]:
       for (double& x : v) words >> x;
       ASSERT_TRUE(words) << line;
       EXPECT_EQ(hertz, readDouble(text.megahertz) * 1e6);
-      const std::complex<double> s11(v[0], v[1]), s21(v[2], v[3]), s12(v[4], v[5]),
-          s22(v[6], v[7]);
+      const std::complex<double> s11(v[0], v[1]), s21(v[2], v[3]), s12(v[4], v[5]), s22(v[6], v[7]);
       EXPECT_EQ(text.db[2], text.db[1]);
       EXPECT_EQ(text.degrees[2], text.degrees[1]);
       EXPECT_EQ(s12, s21);
