@@ -12,16 +12,21 @@
 // resistor Rs and a load RL, with Δ = A RL + B + C Rs RL + D Rs, the
 // scattering parameters referred to each port's own resistance are
 //
-//     S21 = 2 √(Rs RL) / Δ      S12 = S21 (AD - BC)
+//     S21 = 2 √(Rs RL) / Δ      S12 = S21 (AD - BC) = S21
 //     S11 = (A RL + B - C Rs RL - D Rs) / Δ      S22 = (D Rs + B - C Rs RL - A RL) / Δ,
 //
-// and the transducer loss is -20 log10 |S21|; where the two resistors are
+// S12 being S21 because every branch matrix, and so their product, has the
+// determinant 1 (a ladder of inductors and capacitors is reciprocal); it is
+// taken so, never from the determinant computed, which cancels at high
+// loss. The transducer loss is -20 log10 |S21|; where the two resistors are
 // equal it is the insertion loss (a source of 2 V behind R then gives
 // V(out) = S21).
 //
 // Lossless parts leave A and D real and B and C imaginary, so four reals
 // carry the matrix: that is the path of every lossless circuit, and the
-// complex one is taken only for parts with a finite Q.
+// complex one is taken only for parts with a finite Q. Of a lossless
+// circuit the S-parameters keep its power balance, |S11|² + |S21|² = 1,
+// to the rounding, and no magnitude exceeds 1 (see sParameters).
 #ifndef FILTERCALC_CIRCUIT_CIRCUIT_RESPONSE_H_
 #define FILTERCALC_CIRCUIT_CIRCUIT_RESPONSE_H_
 

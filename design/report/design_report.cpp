@@ -208,7 +208,10 @@ std::vector<SweepPoint> sweepResponseOf(const DesignReport& r) {
         r.sweep.points == 1
             ? r.sweep.fromHertz
             : r.sweep.fromHertz + (r.sweep.toHertz - r.sweep.fromHertz) * i / (r.sweep.points - 1);
-    points.push_back({hertz, ladder.sParameters(hertz)});
+    // Beside a loss pole the loss moves with the last digits of the
+    // frequency: evaluated where a reader of the file puts it.
+    const double megahertz = hertz / kMegahertz;
+    points.push_back({megahertz, megahertz * kMegahertz, ladder.sParameters(megahertz * kMegahertz)});
   }
   return points;
 }

@@ -43,9 +43,12 @@ struct Sweep {
 };
 
 // The built circuit's S-parameters at one frequency of the sweep, both
-// ports referred to the source's resistance (the Touchstone file's).
+// ports referred to the source's resistance (the Touchstone file's). The
+// frequency is the one a reader of the file takes: the MHz written, times
+// 10^6.
 struct SweepPoint {
-  double hertz;
+  double megahertz;  // as written
+  double hertz;      // megahertz * 10^6, where s was evaluated
   SParameters s;
 };
 

@@ -9,7 +9,22 @@
 // The S-parameters are those of the ladder at full precision (or with the
 // standard values of --series), both ports referred to the source's
 // resistance; the frequencies are a linear sweep (--from, --to, --points,
-// or the default span of both bands).
+// or the default span of both bands). Each frequency, and each resistance,
+// is written in the fewest digits that read back as the very double
+// (exactValue), and the S-parameters are those at the frequency so written,
+// read back as a reader does (MHz times 10^6): beside a loss pole a
+// frequency rounded to nine digits would move the loss in its fourth.
+// The magnitudes and angles have nine significant digits.
+//
+// A magnitude in dB cannot be 0, and this is the format's one limit here.
+// The simulation gives an exact 0 only for a reflection zero hit to the last
+// bit, or for a transmission so small that the chain matrix overflows
+// (beyond some 6000 dB); that 0 is written as kZeroDb, lower than the dB of
+// any positive double (-6466 dB for the smallest), so that no value the
+// simulation gives is cut off and a reader that takes the dB into a double
+// gets 0 back. Every other magnitude is written as it is, however small:
+// -783.9 dB in a steep band-reject filter's stop band is the lossless
+// ladder's S21 there, not noise to be floored.
 //
 // A load other than the source (--load) would call for Touchstone 2.0's
 // [Reference], one resistance per port. The readers in use do not all take
@@ -19,7 +34,6 @@
 // referred to the source's resistance, and a comment line says so and names
 // the load: -S21 is then not the transducer loss into the load until port 2
 // is renormalised to it.
-#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -31,12 +45,13 @@
 namespace filtercalc {
 namespace {
 
-// A reflection that vanishes exactly would be -infinity dB: such values
-// are written as this floor.
-constexpr double kFloorDb = -400.0;
+// An exact zero, which dB cannot express (see above): 10^(-7000/20)
+// underflows to 0 in any reader's double.
+constexpr double kZeroDb = -7000.0;
 
 std::string magnitudeAndAngle(std::complex<double> s) {
-  const double db = std::max(20.0 * std::log10(std::abs(s)), kFloorDb);
+  const double magnitude = std::abs(s);
+  const double db = magnitude > 0.0 ? 20.0 * std::log10(magnitude) : kZeroDb;
   const double degrees = std::arg(s) * 180.0 / std::numbers::pi;
   return " " + fullPrecision(db) + " " + fullPrecision(degrees);
 }
@@ -46,21 +61,21 @@ std::string magnitudeAndAngle(std::complex<double> s) {
 std::string formatTouchstone(const DesignReport& r) {
   const LadderCircuit& c = r.circuit();
   const double loadOhms = c.loadOhms;
-  const std::string ohms = fullPrecision(c.sourceOhms);
+  const std::string ohms = exactValue(c.sourceOhms);
   std::string text = "! " + programAndVersion() + ": " + kindName(c.kind) +
                      " n=" + std::to_string(r.design.order) + originText(r) + "\n";
   text +=
       "! The ladder " + ladderWords(r) + ", " + builtValuesText(r) + ", ports of " + ohms + " ohm\n";
   if (loadOhms != c.sourceOhms) {
     text += "! Both ports are referred to the source's " + ohms + " ohm; the load is " +
-            fullPrecision(loadOhms) + " ohm (renormalise port 2 to it for the transducer loss)\n";
+            exactValue(loadOhms) + " ohm (renormalise port 2 to it for the transducer loss)\n";
   }
   text += "! f(MHz) S11(dB) S11(deg) S21(dB) S21(deg) S12(dB) S12(deg) S22(dB) S22(deg)\n";
   text += "# MHz S DB R " + ohms + "\n";
   for (const SweepPoint& point : r.sweepResponse) {
     const SParameters& s = point.s;
-    text += fullPrecision(point.hertz / 1e6) + magnitudeAndAngle(s.s11) +
-            magnitudeAndAngle(s.s21) + magnitudeAndAngle(s.s12) + magnitudeAndAngle(s.s22) + "\n";
+    text += exactValue(point.megahertz) + magnitudeAndAngle(s.s11) + magnitudeAndAngle(s.s21) +
+            magnitudeAndAngle(s.s12) + magnitudeAndAngle(s.s22) + "\n";
   }
   return text;
 }

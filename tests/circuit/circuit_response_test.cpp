@@ -146,7 +146,7 @@ TEST_F(CircuitResponse, LosslessReciprocalTwoPort) {
     SCOPED_TRACE(hertz);
     const auto s = filtercalc::sParameters(circuit, values, hertz);
     EXPECT_NEAR(std::norm(s.s11) + std::norm(s.s21), 1.0, 1e-9);
-    EXPECT_NEAR(std::abs(s.s12 - s.s21), 0.0, 1e-9);
+    EXPECT_EQ(s.s12, s.s21);
     EXPECT_NEAR(std::abs(s.s22), std::abs(s.s11), 1e-9);
     EXPECT_NEAR(-20.0 * std::log10(std::abs(s.s21)), insertionLossDb(circuit, values, hertz), 1e-9);
   }
