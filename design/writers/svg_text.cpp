@@ -80,6 +80,21 @@ std::string escapeXml(std::string_view text) {
   return out;
 }
 
+size_t shownCharacterCount(std::string_view text) {
+  size_t count = 0;
+  for (size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x80) {
+      at += std::max<size_t>(validUtf8Length(text, at), 1);
+      ++count;
+      continue;
+    }
+    if (byte >= 0x20 && byte != 0x7F) ++count;
+    ++at;
+  }
+  return count;
+}
+
 // A number in the C locale in fixed notation with at most `decimals`
 // decimals and no trailing zeros: "80", "123.45", "0.1".
 std::string formatFixed(double value, int decimals) {

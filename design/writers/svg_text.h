@@ -3,6 +3,7 @@
 #ifndef FILTERCALC_DESIGN_WRITERS_SVG_TEXT_H_
 #define FILTERCALC_DESIGN_WRITERS_SVG_TEXT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,12 @@ namespace filtercalc {
 // and bytes that are not UTF-8 replaced by U+FFFD, so that any label gives
 // a well-formed document.
 std::string escapeXml(std::string_view text);
+
+// The number of characters (Unicode code points) `text` shows once
+// escaped (an entity is one, a byte replaced by U+FFFD one, a dropped
+// control character none), for laying out text whose glyphs have about
+// the same width.
+size_t shownCharacterCount(std::string_view text);
 
 // A number in fixed notation with at most `decimals` decimals and no
 // trailing zeros: "80", "123.45", "0.1"; never "-0".

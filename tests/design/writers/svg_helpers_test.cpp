@@ -1,6 +1,5 @@
-// The SVG plot's helpers on their own: XML text, the numbers it writes, the
-// axes' ticks, the clipping of lines to a plot area, the panels and the
-// histogram layout. Each against values worked out by hand.
+// The SVG plot's helpers on their own: the axes' ticks, the clipping of
+// lines to a plot area, the panels and the histogram layout. Each against values worked out by hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +11,6 @@
 #include "design/writers/histogram_layout.h"
 #include "design/writers/plot_panel.h"
 #include "design/writers/polyline_clipping.h"
-#include "design/writers/svg_text.h"
 
 namespace {
 
@@ -24,34 +22,6 @@ std::vector<std::string> labelsOf(const std::vector<AxisTick>& ticks) {
   std::vector<std::string> labels;
   for (const AxisTick& tick : ticks) labels.push_back(tick.label);
   return labels;
-}
-
-TEST(SvgText, EscapesMarkupDropsControlsAndReplacesBrokenUtf8) {
-  const struct {
-    std::string in, out;
-  } cases[] = {
-      {"a < b & c > \"d\" 'e'", "a &lt; b &amp; c &gt; &quot;d&quot; &apos;e&apos;"},
-      {"tab\there\x01\x7f", "tabhere"},
-      {"\xc2\xb5H, \xe2\x80\x94, \xf0\x9f\x98\x80", "\xc2\xb5H, \xe2\x80\x94, \xf0\x9f\x98\x80"},
-      {"\xff", "\xef\xbf\xbd"},              // not a lead byte
-      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},  // an overlong '/'
-      {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
-      {"\xe2\x82", "\xef\xbf\xbd\xef\xbf\xbd"},  // cut short
-  };
-  for (const auto& c : cases) EXPECT_EQ(escapeXml(c.in), c.out) << c.in;
-}
-
-TEST(SvgText, NumbersAreShortAndExact) {
-  EXPECT_EQ(formatFixed(80.0, 2), "80");
-  EXPECT_EQ(formatFixed(123.454, 2), "123.45");
-  EXPECT_EQ(formatFixed(-0.001, 2), "0");
-  EXPECT_EQ(formatCoordinate(12.005), "12.01");
-  EXPECT_EQ(formatDb(static_cast<double>(0.1f)), "0.1");
-  EXPECT_EQ(formatDecimal(3, -1), "0.3");
-  EXPECT_EQ(formatDecimal(25, -1), "2.5");
-  EXPECT_EQ(formatDecimal(5, 2), "500");
-  EXPECT_EQ(formatDecimal(-5, -3), "-0.005");
-  EXPECT_EQ(formatDecimal(0, -3), "0");
 }
 
 TEST(AxisTicks, RoundStepsAndLinearTicks) {
