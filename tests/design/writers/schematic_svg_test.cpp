@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -30,8 +31,11 @@
 #include <vector>
 
 #include "circuit/ladder_layout.h"
+#include "design/making/synthesised_design.h"
+#include "design/program/command_line.h"
 #include "design/writers/quantity_text.h"
 #include "engine/prototype_design.h"
+#include "tests/support/design_runs.h"
 #include "tests/support/python_tools.h"
 #include "tests/support/run_program.h"
 
@@ -46,58 +50,41 @@ constexpr int kToolTimeoutSeconds = 120;
 // ---------------------------------------------------------------------------
 // The circuits.
 
-// A prototype element as the layout takes it, with its normalised L and C.
-struct Element {
-  LowPassElement kind;
-  double inductance, capacitance;
-};
-
-// The ladder of a prototype for a kind, as filtercalc-design builds it: in
-// the dual each series element becomes a shunt one and back (a series L a
-// shunt C, a shunt C a series L, a trap a shunt resonator). The values are
-// scaled roughly to 50 ohm and 10 MHz: only their texts are drawn.
+// The ladder that filtercalc-design synthesises for a kind: 50 ohm, a
+// steepness of 0.7 about 10 MHz, the order and the approximation forced.
 LadderCircuit prototypeCircuit(FilterType kind, Approximation approximation, int order, bool dual) {
-  PrototypeSpec spec;
-  spec.approximation = approximation;
-  spec.order = order;
-  spec.rippleDb = 0.1;
-  spec.k = 0.7;
-  // Chebyshev's even orders take only their own load ratio.
-  spec.loadOhms = approximation == Approximation::kChebyshev && order % 2 == 0 ? 1.355361 : 1.0;
-  const PrototypeDesign design = designPrototype(spec);
-  std::vector<Element> elements;
-  for (const PrototypeElement& e : design.ladder.elements) {
-    switch (e.kind) {
-      case PrototypeElement::Kind::kSeriesInductor:
-        elements.push_back(dual ? Element{LowPassElement::kShuntCapacitor, 0.0, e.inductance}
-                                : Element{LowPassElement::kSeriesInductor, e.inductance, 0.0});
-        break;
-      case PrototypeElement::Kind::kShuntCapacitor:
-        elements.push_back(dual ? Element{LowPassElement::kSeriesInductor, e.capacitance, 0.0}
-                                : Element{LowPassElement::kShuntCapacitor, 0.0, e.capacitance});
-        break;
-      case PrototypeElement::Kind::kSeriesTrap:
-        elements.push_back(
-            dual ? Element{LowPassElement::kShuntResonator, e.capacitance, e.inductance}
-                 : Element{LowPassElement::kSeriesTrap, e.inductance, e.capacitance});
-        break;
-    }
-  }
-  LadderLayout layout;
-  layout.kind = kind;
-  layout.order = order;
-  layout.dual = dual;
-  for (const Element& e : elements) layout.elements.push_back(e.kind);
-  layout.sourceOhms = 50.0;
-  layout.loadOhms = 50.0 * design.ladder.loadOhms;
-  layout.valueOf = [&](const PartOrigin& origin) {
-    const Element& e = elements[static_cast<size_t>(origin.element)];
-    const double normalised = origin.fromInductance ? e.inductance : e.capacitance;
-    return normalised * (origin.type == PartType::kInductor ? 8e-7 : 3.2e-10);
+  const auto band = [](double centre, double width) {
+    const double lower = (-width + std::sqrt(width * width + 4 * centre * centre)) / 2;
+    return testing_support::exactText(lower) + "," + testing_support::exactText(lower + width);
   };
-  layout.trapHertz = [](int, int) { return 1e7; };
-  layout.centreHertz = 1e7;
-  return layOutLadder(layout);
+  std::vector<std::string> arguments = {
+      "", "--synthesise", "--impedance", "50", "--ripple", "0.1", "--attenuation", "20",
+      "--approximation", std::string(approximationKeyword(approximation)), "--order",
+      std::to_string(order)};
+  switch (kind) {
+    case FilterType::kLowPass:
+      arguments[0] = "lpf";
+      arguments.insert(arguments.end(), {"--pass", "7", "--stop", "10"});
+      break;
+    case FilterType::kHighPass:
+      arguments[0] = "hpf";
+      arguments.insert(arguments.end(), {"--pass", "10", "--stop", "7"});
+      break;
+    case FilterType::kBandPass:
+      arguments[0] = "bpf";
+      arguments.insert(arguments.end(), {"--pass", band(10, 0.7), "--stop", band(10, 1.0)});
+      break;
+    case FilterType::kBandReject:
+      arguments[0] = "brf";
+      arguments.insert(arguments.end(), {"--pass", band(10, 1.0), "--stop", band(10, 0.7)});
+      break;
+  }
+  if (dual) arguments.push_back("--dual");
+  const ParsedCommandLine parsed = parseArguments(arguments);
+  EXPECT_EQ(parsed.action, ParsedCommandLine::Action::kDesign) << parsed.error;
+  MadeDesign made = synthesiseDesign(parsed.request);
+  EXPECT_TRUE(made.design) << made.failure;
+  return made.design ? made.design->circuit : LadderCircuit{};
 }
 
 // The ladder of the sheets' pattern for an order, every value 1 nH or 1 nF.
