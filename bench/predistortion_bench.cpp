@@ -123,8 +123,7 @@ int timing(const std::vector<int>& orders, Clock::duration minimum) {
     std::printf("%s\norder  design us  check us  correction us\n",
                 std::string(approximationName(a)).c_str());
     for (int order : orders) {
-      const PredistortionSpec spec =
-          specAt(a, order, 0.1, 0.5, 1.0, 0.5, DissipationForm::kShift);
+      const PredistortionSpec spec = specAt(a, order, 0.1, 0.5, 1.0, 0.5, DissipationForm::kShift);
       const double design = microseconds(minimum, [&] { designPredistorted(spec); });
       const PredistortedDesign d = designPredistorted(spec);
       const PrototypeDissipation equal{spec.dissipation, spec.dissipation};
@@ -132,9 +131,9 @@ int timing(const std::vector<int>& orders, Clock::duration minimum) {
           microseconds(minimum, [&] { lossyShape(d.target, d.ladder, spec.form, equal); });
       const PrototypeDissipation unequal{spec.dissipation * 4.0 / 3.0,
                                          spec.dissipation * 2.0 / 3.0};
-      const double correction =
-          microseconds(minimum, [&] { correctedForDissipation(d, unequal); });
-      std::printf("%s\n", text("%5.0f  %9.0f  %8.0f  %13.0f", order, design, check, correction).c_str());
+      const double correction = microseconds(minimum, [&] { correctedForDissipation(d, unequal); });
+      std::printf("%s\n",
+                  text("%5.0f  %9.0f  %8.0f  %13.0f", order, design, check, correction).c_str());
     }
   }
   return 0;
@@ -154,7 +153,8 @@ int precision() {
            for (double ripple : ripples)
              for (double load : loads)
                for (double fraction : fractions)
-                 for (DissipationForm form : {DissipationForm::kShift, DissipationForm::kInverseShift}) {
+                 for (DissipationForm form :
+                      {DissipationForm::kShift, DissipationForm::kInverseShift}) {
                    if (form == DissipationForm::kInverseShift && fraction != 0.5 &&
                        fraction != 1.0 - 2e-6)
                      continue;
@@ -187,10 +187,11 @@ int precision() {
 
 int unequal() {
   for (Approximation a : kAllPole) {
-    std::printf("%s (0.1 dB, k 0.7): flatness plain / mean / corrected, * where the correction "
-                "did not converge\norder  at   dL/dC 2                 dL/dC 4                 "
-                "dL/dC 10\n",
-                std::string(approximationName(a)).c_str());
+    std::printf(
+        "%s (0.1 dB, k 0.7): flatness plain / mean / corrected, * where the correction "
+        "did not converge\norder  at   dL/dC 2                 dL/dC 4                 "
+        "dL/dC 10\n",
+        std::string(approximationName(a)).c_str());
     std::vector<int> orders;
     for (int n = 3; n <= 12; ++n) orders.push_back(n);
     for (const std::string& line : perOrder(orders, [&](int order) {
@@ -212,8 +213,8 @@ int unequal() {
                const auto flatness = [&](const PrototypeLadder& l) {
                  return lossyShape(design.target, l, spec.form, parts).flatnessDb;
                };
-               line += text("  %6.3f %6.3f %6.3f", flatness(plain.ladder),
-                            flatness(design.ladder), flatness(corrected.ladder));
+               line += text("  %6.3f %6.3f %6.3f", flatness(plain.ladder), flatness(design.ladder),
+                            flatness(corrected.ladder));
                line += corrected.converged ? " " : "*";
              }
              line += "\n";
@@ -311,8 +312,9 @@ int kinds() {
       {FilterKind::kBandReject, 5, 9.51249218, 10.5124922, 0.0},
       {FilterKind::kBandReject, 5, 9.9, 10.1, 0.0},
   };
-  std::printf("kind  order  pass (MHz)           Q     d/floor  flatness plain  predistorted  "
-              "extra loss (dB)\n");
+  std::printf(
+      "kind  order  pass (MHz)           Q     d/floor  flatness plain  predistorted  "
+      "extra loss (dB)\n");
   for (const Case& c : cases) {
     for (double q : {50.0, 100.0, 200.0, 1000.0}) {
       PredistortionSpec spec;
@@ -381,13 +383,11 @@ int kinds() {
         return figuresOf(circuit, circuit.values());
       };
       const KindFigures p = figures(plain.ladder);
-      const std::string row =
-          std::string(kindName(c.kind)) + text("  %5.0f  %8.4f-%8.4f  %6.0f  %7.3f  %14.4f", c.order,
-                                               c.passLow, c.passHigh, q, spec.dissipation / floor,
-                                               p.flatnessDb);
+      const std::string row = std::string(kindName(c.kind)) +
+                              text("  %5.0f  %8.4f-%8.4f  %6.0f  %7.3f  %14.4f", c.order, c.passLow,
+                                   c.passHigh, q, spec.dissipation / floor, p.flatnessDb);
       if (spec.dissipation >= floor * (1.0 - kFloorMargin)) {
-        std::printf("%s  below the floor (Q %.0f)\n", row.c_str(),
-                    q * spec.dissipation / floor);
+        std::printf("%s  below the floor (Q %.0f)\n", row.c_str(), q * spec.dissipation / floor);
         continue;
       }
       spec.load = PredistortedLoad::kOwn;

@@ -49,8 +49,8 @@ bool solve(std::vector<std::vector<double>> a, std::vector<double> b, std::vecto
 
 // The residuals A(f_j) - target_j - A_f of the values exp(logs[i]) (the
 // last one the load's, when it is free).
-std::vector<double> residuals(LadderCircuit circuit, const std::vector<double>& logs,
-                              bool freeLoad, double flat, std::span<const double> hertz,
+std::vector<double> residuals(LadderCircuit circuit, const std::vector<double>& logs, bool freeLoad,
+                              double flat, std::span<const double> hertz,
                               std::span<const double> targetDb) {
   const std::size_t parts = circuit.parts.size();
   std::vector<double> values(parts);

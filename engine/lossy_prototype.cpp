@@ -75,9 +75,7 @@ LossyShape lossyShape(const CharacteristicFunction& target, const PrototypeLadde
   const LadderCircuit circuit = lossyPrototypeCircuit(ladder, form, dissipation);
   const std::vector<double> values = circuit.values();
   const LadderResponse response(circuit, values);
-  const auto loss = [&](double omega) {
-    return response.lossDb(lossyPrototypeHertz(omega, form));
-  };
+  const auto loss = [&](double omega) { return response.lossDb(lossyPrototypeHertz(omega, form)); };
   const double edge = target.passEdge;
   const double dc = edge * kDcPerEdge;
   std::vector<double> pass{dc, edge};
@@ -101,8 +99,8 @@ LossyShape lossyShape(const CharacteristicFunction& target, const PrototypeLadde
     smallest = std::min(smallest, a);
     targetLargest = std::max(targetLargest, t);
     targetSmallest = std::min(targetSmallest, t);
-    shape.deviationDb = std::max(
-        shape.deviationDb, std::fabs(a - shape.referenceLossDb - (t - targetAtDc)));
+    shape.deviationDb =
+        std::max(shape.deviationDb, std::fabs(a - shape.referenceLossDb - (t - targetAtDc)));
   }
   shape.flatnessDb = largest - smallest;
   shape.targetFlatnessDb = targetLargest - targetSmallest;
@@ -110,8 +108,8 @@ LossyShape lossyShape(const CharacteristicFunction& target, const PrototypeLadde
   for (int i = 1; i < points; ++i) {
     const double w = edge + (target.stopEdge - edge) * i / points;
     const double t = lossDb(target, w);
-    shape.deviationDb = std::max(
-        shape.deviationDb, std::fabs(loss(w) - shape.referenceLossDb - (t - targetAtDc)));
+    shape.deviationDb =
+        std::max(shape.deviationDb, std::fabs(loss(w) - shape.referenceLossDb - (t - targetAtDc)));
   }
   double stop = std::numeric_limits<double>::infinity();
   for (int i = 0; i <= kStopBandDecades * kStopBandPointsPerDecade; ++i) {

@@ -61,12 +61,12 @@ LadderCircuit lossyPrototypeCircuit(const PrototypeLadder& ladder, DissipationFo
 double lossyPrototypeHertz(double omega, DissipationForm form);
 
 struct LossyShape {
-  double referenceLossDb = 0.0;  // at DC
-  double flatnessDb = 0.0;       // largest less smallest loss on [0, passEdge]
+  double referenceLossDb = 0.0;   // at DC
+  double flatnessDb = 0.0;        // largest less smallest loss on [0, passEdge]
   double targetFlatnessDb = 0.0;  // the approximation's: its ripple
-  double stopBandDb = 0.0;       // least loss from the stop edge on, over referenceLossDb
+  double stopBandDb = 0.0;        // least loss from the stop edge on, over referenceLossDb
   double targetStopBandDb = 0.0;  // the approximation's, over its own loss at DC
-  double deviationDb = 0.0;      // the largest deviation from the target's shape (above)
+  double deviationDb = 0.0;       // the largest deviation from the target's shape (above)
 };
 
 // The lossy ladder's shape against `target` (the approximation's function:

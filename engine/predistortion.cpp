@@ -73,9 +73,11 @@ Modes naturalModes(const CharacteristicFunction& f) {
 RootReal floorOf(const Modes& m, DissipationForm form) {
   using std::abs;
   RootReal floor(std::numeric_limits<double>::infinity());
-  for (const RootReal& r : m.real) floor = std::min(floor, RootReal(abs(form == DissipationForm::kShift ? r : 1 / r)));
+  for (const RootReal& r : m.real)
+    floor = std::min(floor, RootReal(abs(form == DissipationForm::kShift ? r : 1 / r)));
   for (std::size_t i = 0; i < m.b.size(); ++i)
-    floor = std::min(floor, RootReal(form == DissipationForm::kShift ? m.b[i] / 2 : m.b[i] / (2 * m.d[i])));
+    floor = std::min(
+        floor, RootReal(form == DissipationForm::kShift ? m.b[i] / 2 : m.b[i] / (2 * m.d[i])));
   return floor;
 }
 
@@ -249,7 +251,8 @@ Minimum leastOnTheAxis(const ModeProduct& g) {
     if (!(x.real() < 0.0) || std::fabs(x.imag()) > 1e-3 * std::abs(x)) continue;
     RootComplex root;
     try {
-      root = polishedRoot<RootReal>(stationary, RootComplex(RootReal(x.real()), RootReal(x.imag())));
+      root =
+          polishedRoot<RootReal>(stationary, RootComplex(RootReal(x.real()), RootReal(x.imag())));
     } catch (const FactorisationError&) {
       continue;  // a complex pair near the axis, not a stationary point of G on it
     }
@@ -344,9 +347,8 @@ int predistortionExtractionBits(int order) {
 
 double dissipationFloor(const PrototypeSpec& spec, DissipationForm form) {
   if (hasTraps(spec.approximation))
-    throw DesignError(Reason::kOutOfRange,
-                      "predistortion needs an all-pole approximation, not " +
-                          std::string(approximationName(spec.approximation)));
+    throw DesignError(Reason::kOutOfRange, "predistortion needs an all-pole approximation, not " +
+                                               std::string(approximationName(spec.approximation)));
   const CharacteristicFunction target = targetFunction(spec);
   try {
     return static_cast<double>(floorOf(naturalModes(target), form));
@@ -358,9 +360,8 @@ double dissipationFloor(const PrototypeSpec& spec, DissipationForm form) {
 PredistortedDesign designPredistorted(const PredistortionSpec& spec) {
   const PrototypeSpec& p = spec.prototype;
   if (hasTraps(p.approximation))
-    throw DesignError(Reason::kOutOfRange,
-                      "predistortion needs an all-pole approximation, not " +
-                          std::string(approximationName(p.approximation)));
+    throw DesignError(Reason::kOutOfRange, "predistortion needs an all-pole approximation, not " +
+                                               std::string(approximationName(p.approximation)));
   if (!(spec.dissipation > 0.0 && std::isfinite(spec.dissipation)))
     throw DesignError(Reason::kOutOfRange,
                       "dissipation " + number(spec.dissipation) + " not above 0");
@@ -375,13 +376,14 @@ PredistortedDesign designPredistorted(const PredistortionSpec& spec) {
     const Modes modes = naturalModes(design.target);
     design.floor = static_cast<double>(floorOf(modes, spec.form));
     if (spec.dissipation < design.floor * kLeastDissipation)
-      throw DesignError(Reason::kOutOfRange,
-                        designName(spec) + ": the dissipation is below " +
-                            number(kLeastDissipation) + " of its floor " + number(design.floor) +
-                            ", too little to need predistortion");
+      throw DesignError(Reason::kOutOfRange, designName(spec) + ": the dissipation is below " +
+                                                 number(kLeastDissipation) + " of its floor " +
+                                                 number(design.floor) +
+                                                 ", too little to need predistortion");
     if (!(spec.dissipation < design.floor * (1.0 - kFloorMargin)))
       throw DesignError(Reason::kUnrealisable,
-                        designName(spec) + " is at or beyond its floor: the dissipation must stay below " +
+                        designName(spec) +
+                            " is at or beyond its floor: the dissipation must stay below " +
                             number(design.floor) + ", the least distance of a pole from the axis");
     const LosslessModes lossless = losslessModes(modes, spec.dissipation, spec.form);
     for (const RootReal& r : lossless.modes.real)
@@ -401,7 +403,8 @@ PredistortedDesign designPredistorted(const PredistortionSpec& spec) {
     // |T(0)|^2 = 4 r / (1 + r)^2 (predistortion.h).
     const double r = p.loadOhms;
     const double folded = std::max(r, 1.0 / r);
-    const double own = loadRatioOfMismatch(-10.0 * std::log10(static_cast<double>(least.g0 / atDc)));
+    const double own =
+        loadRatioOfMismatch(-10.0 * std::log10(static_cast<double>(least.g0 / atDc)));
     const bool reached =
         spec.load == PredistortedLoad::kEntered && folded > own * (1.0 + kOwnLoadRatioTolerance);
     RootReal g0 = least.g0;
@@ -424,11 +427,14 @@ PredistortedDesign designPredistorted(const PredistortionSpec& spec) {
     if (reached) design.ownLoadOhms = own;
     // The ladder ends in the entered load, or in the own load on its side
     // of 1 ohm (the same one when they agree to kOwnLoadRatioTolerance).
-    const double ladderLoad =
-        reached ? r : r >= 1.0 ? design.ownLoadOhms : 1.0 / design.ownLoadOhms;
-    ExtractedLadder ladder = extractLadder(f, {}, {ladderLoad, false}, predistortionExtractionBits(p.order));
+    const double ladderLoad = reached    ? r
+                              : r >= 1.0 ? design.ownLoadOhms
+                                         : 1.0 / design.ownLoadOhms;
+    ExtractedLadder ladder =
+        extractLadder(f, {}, {ladderLoad, false}, predistortionExtractionBits(p.order));
     if (!isRealisable(ladder.ladder))
-      throw DesignError(Reason::kNumerical, designName(spec) + ": an element came out non-positive");
+      throw DesignError(Reason::kNumerical,
+                        designName(spec) + ": an element came out non-positive");
     design.ladder = std::move(ladder.ladder);
     // The lossy response is c H(s) (times (1 + d s)^n for the inverse
     // shift): c = sqrt(G0) e, times prod (1 + d p).

@@ -76,6 +76,10 @@
 // all-pole ladder is positive for any such F. Only the width is chosen
 // here (below).
 //
+// Unequal dissipation (the inductors' d_L and the capacitors' d_C apart)
+// has no such exact design: dissipation_correction.h corrects the ladder
+// predistorted for the mean.
+//
 // The terminations. F(0) != 0 unless the peak is at DC: the ladder
 // passes |T(0)|^2 = G0 / G(0) < 1 at DC and ends in its own load
 // r0 = (E(0) + |c F(0)|)^2 (E(0)^2 - c^2 F(0)^2 = 1) or, turned round,
@@ -100,20 +104,59 @@
 // distance a = |Re p| - d sets the pole's Q, |p| / (2 a), the dip of G at
 // its resonance, and how near its root x = p^2 of E_l E_l(-s) comes to its
 // conjugate (|Im x| / |x| about 2 a / |p|). The factorisation tells a real
-// root by |Im x| / |x| < 1e-9 (root_finding.h), so kFloorMargin keeps d a
-// millionth below the floor: a >= 1e-6 of the floor, the flat loss there
-// beyond 100 dB at every order, far past any use. The roots are found and
-// polished in 128 bits and the zeros rounded to double; the extraction
-// runs in the widths of extractionWidth (predistortion.cpp), measured by
-// `filtercalc_engine_bench --predistortion` against a 1024-bit extraction
-// as in ladder_extraction.h:
+// root by |Im x| / |x| < 1e-9 (root_finding.h): kFloorMargin keeps d a
+// millionth of the floor below it, where the flat loss is 85 dB or more at
+// every order (measured below), far past any use; the designs still work
+// at 1e-8 of it and fail from 1e-9 on. At the other end, d below
+// kLeastDissipation of the floor is refused: G' is then nearly the plain
+// function's, whose n - 1 roots meet at DC, and its products lose the
+// digits Newton's polish needs (at 1e-12 of the floor); such a d changes
+// the loss by about 1e-8 dB, so nothing needs predistorting. In between,
+// the peak and the reflection zeros are found in double and polished in
+// 128 bits, which gives the double zeros in full (their rounding is the
+// function's definition, characteristic_function.h); the extraction runs
+// in predistortionExtractionBits, the measured loss of the order plus 53
+// bits for double and a margin of 20, as in ladder_extraction.h. The worst
+// over the four approximations, ripples 0.001 to 3 dB, entered loads of
+// 0.001 to 1000 ohm and d from 1e-9 to 1 - 2e-6 of the floor, both forms
+// (`filtercalc_predistortion_bench --precision`):
 //
-//     order        2  3  4  5  6  7  8  9 10 11 12 ...
-//     lost bits    measured below
+//     order        2   3   4   5   6   7   8   9  10  11  12  13
+//     lost bits    6  21  23  24  24  26  28  28  31  32  33  35
+//     order       14  15  16  17  18  19  20  21  22  23  24  25
+//     lost bits   36  36  39  40  40  42  47  49  52  56  59  61
 //
-// Unequal dissipation (the inductors' d_L and the capacitors' d_C apart)
-// has no such exact design: dissipation_correction.h corrects the ladder
-// of the mean.
+// 128 bits up to order 22, 192 above; the least flat loss at 1 - 2e-6 of
+// the floor 103 to 109 dB up to order 15, 85 dB at order 25. The most is
+// lost at both ends: near the floor (high-Q modes) and at the least d,
+// where the function nears the plain one between equal terminations, whose
+// reflection zeros all sit at DC (ladder_extraction.h).
+//
+// The filter kinds. A fixed series resistance 2 pi f_q L / Q_L of each
+// inductor and a parallel one Q_C / (2 pi f_q C) of each capacitor
+// (circuit/ladder_circuit.h) are, in the filter's own variable s, the
+// shift by delta_L = 2 pi f_q / Q_L and delta_C = 2 pi f_q / Q_C. With the
+// prototype's 1 rad/s at w0 (LPF, HPF: 2 pi sqrt(f_pass f_stop)) or its
+// bandwidth wb (BPF, BRF: 2 pi times that of the band-pass variable):
+//   - LPF: s_n = s / w0, the shift exactly, d_L = delta_L / w0 and
+//     d_C = delta_C / w0 (sqrt(k) / Q for Q at the pass edge);
+//   - HPF: s_n = w0 / s, the inverse shift; the poles exactly, the zeros
+//     at -d (above). The prototype's series L is the HPF's shunt inductor,
+//     so d_L = delta_L / w0, d_C = delta_C / w0 again (1 / (sqrt(k) Q)
+//     for Q at the pass edge, k = f_stop / f_pass);
+//   - BPF: s_n = (s^2 + w0^2) / (wb s); each resonator, series or shunt,
+//     is shifted by (delta_L + delta_C (w0/w)^2) / wb or the same with L
+//     and C exchanged, at the centre d = (delta_L + delta_C) / wb for
+//     every element, unequal Q included: the shift to first order in
+//     delta / w0 (1/Q). Over the pass band the shift varies as (w0 / w)^2,
+//     by about the relative bandwidth, and tilts the shape: a real
+//     prototype cannot follow it (its band-pass response is geometrically
+//     symmetric), so the BPF needs its own circuit corrected
+//     (dissipation_correction.h);
+//   - BRF: s_n = wb s / (s^2 + w0^2), 1/s_n shifted by (delta_L +
+//     delta_C) / wb near the centre: the inverse shift with that d, to the
+//     same order, and the same tilt.
+// `filtercalc_predistortion_bench --kinds` measures each.
 #ifndef FILTERCALC_ENGINE_PREDISTORTION_H_
 #define FILTERCALC_ENGINE_PREDISTORTION_H_
 
@@ -167,7 +210,7 @@ struct PredistortedDesign {
   CharacteristicFunction function;
   // The natural modes of the lossless ladder, those with Im >= 0.
   std::vector<std::complex<double>> losslessPoles;
-  double floor = 0.0;     // dissipationFloor
+  double floor = 0.0;        // dissipationFloor
   double ownLoadOhms = 1.0;  // r0 >= 1, the load of the largest scale
   PrototypeLadder ladder;    // its realisation, ending in ladder.loadOhms
   // -20 log10 c: the lossy ladder's loss over the target's at every

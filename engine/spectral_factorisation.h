@@ -34,7 +34,8 @@
 //     factors s^2 + 2 Re(sqrt x_i) s + |x_i| (and the linear ones
 //     s + sqrt(x_i) of the real roots).
 // The extraction (ladder_extraction.h) needs E to the full width: it
-// relies on E E(-s) = Q to divide out each trap exactly.
+// relies on E E(-s) = Q to divide out each trap exactly. Predistortion
+// (predistortion.h) takes E's factors themselves, the natural modes.
 //
 // F1 of a function whose reflection zeros all lie on the imaginary axis
 // (F even or odd) would come from Q's roots badly: for small rho0 they

@@ -2,6 +2,8 @@
 // here apart from the engine and from circuit_response, against the
 // approximation's loss; the floor against the closed forms of the poles;
 // the terminations; and the correction of unequal dissipation.
+#include "engine/predistortion.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include "engine/characteristic_function.h"
 #include "engine/dissipation_correction.h"
 #include "engine/lossy_prototype.h"
-#include "engine/predistortion.h"
 #include "engine/terminations.h"
 #include "tests/engine/engine_test_support.h"
 
@@ -152,9 +153,10 @@ TEST(Predistortion, LossyLadderHasTheApproximationsShapeUpToTheFloor) {
           const double atDc = lossyLossDb(d.ladder, dc, losses);
           // The inverse shift's n zeros at -1/d (predistortion.h).
           const auto expected = [&](double w) {
-            const double zeros = form == DissipationForm::kInverseShift
-                                     ? 10.0 * order * std::log10(1.0 + std::pow(spec.dissipation * w, 2))
-                                     : 0.0;
+            const double zeros =
+                form == DissipationForm::kInverseShift
+                    ? 10.0 * order * std::log10(1.0 + std::pow(spec.dissipation * w, 2))
+                    : 0.0;
             return lossDb(d.target, w) - lossDb(d.target, 0.0) - zeros;
           };
           double worst = 0.0;
@@ -171,7 +173,8 @@ TEST(Predistortion, LossyLadderHasTheApproximationsShapeUpToTheFloor) {
             const double flatness = flatnessDb(
                 passBand(d.target), [&](double w) { return lossyLossDb(d.ladder, w, losses); });
             EXPECT_NEAR(flatness, spec.prototype.rippleDb, 1e-6);
-            const LossyShape shape = lossyShape(d.target, d.ladder, form, {losses.inductors, losses.capacitors});
+            const LossyShape shape =
+                lossyShape(d.target, d.ladder, form, {losses.inductors, losses.capacitors});
             EXPECT_NEAR(shape.flatnessDb, flatness, 1e-6);
             EXPECT_NEAR(shape.referenceLossDb, atDc, 1e-6 * std::max(1.0, atDc));
             EXPECT_TRUE(meetsTargetShape(shape, 1e-6));
@@ -204,7 +207,8 @@ TEST(Predistortion, FloorIsTheLeastDistanceOfAPoleFromTheAxis) {
       double inverse = 1e300;
       for (int i = 1; i <= order; ++i) {
         const double angle = (2 * i - 1) * t;
-        const Complex p(-edge * std::sinh(v) * std::sin(angle), edge * std::cosh(v) * std::cos(angle));
+        const Complex p(-edge * std::sinh(v) * std::sin(angle),
+                        edge * std::cosh(v) * std::cos(angle));
         inverse = std::min(inverse, std::fabs((1.0 / p).real()));
       }
       EXPECT_NEAR(dissipationFloor(chebyshev, DissipationForm::kInverseShift), inverse,
