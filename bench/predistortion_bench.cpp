@@ -59,9 +59,9 @@
 #include "circuit/band_pass_variable.h"
 #include "circuit/circuit_response.h"
 #include "circuit/ladder_layout.h"
-#include "engine/dissipation_correction.h"
+#include "design/making/dissipation_correction.h"
 #include "engine/ladder_extraction.h"
-#include "engine/lossy_prototype.h"
+#include "design/making/lossy_prototype.h"
 #include "engine/predistortion.h"
 #include "engine/prototype_design.h"
 
@@ -236,7 +236,7 @@ struct KindFigures {
   double referenceDb;
 };
 
-LadderCircuit kindCircuit(FilterKind kind, const PrototypeLadder& ladder, double omega0,
+LadderCircuit kindCircuit(FilterType kind, const PrototypeLadder& ladder, double omega0,
                           double omegaBand, double q, double qHertz) {
   LadderLayout layout;
   layout.kind = kind;
@@ -249,21 +249,21 @@ LadderCircuit kindCircuit(FilterKind kind, const PrototypeLadder& ladder, double
   // transformation of the dual prototype (a series L of value l a shunt
   // inductor 1 / (w0 l)), so it ends in the inverse of the prototype's load.
   layout.sourceOhms = 1.0;
-  layout.loadOhms = kind == FilterKind::kHighPass ? 1.0 / ladder.loadOhms : ladder.loadOhms;
+  layout.loadOhms = kind == FilterType::kHighPass ? 1.0 / ladder.loadOhms : ladder.loadOhms;
   layout.valueOf = [&](const PartOrigin& origin) {
     const PrototypeElement& e = ladder.elements[std::size_t(origin.element)];
     const double l = e.inductance, c = e.capacitance;
     const double w0 = omega0, wb = omegaBand;
     switch (kind) {
-      case FilterKind::kLowPass:
+      case FilterType::kLowPass:
         return origin.fromInductance ? l / w0 : c / w0;
-      case FilterKind::kHighPass:
+      case FilterType::kHighPass:
         return origin.fromInductance ? 1.0 / (w0 * l) : 1.0 / (w0 * c);
-      case FilterKind::kBandPass:
+      case FilterType::kBandPass:
         if (origin.fromInductance)
           return origin.type == PartType::kInductor ? l / wb : wb / (w0 * w0 * l);
         return origin.type == PartType::kInductor ? wb / (w0 * w0 * c) : c / wb;
-      case FilterKind::kBandReject:
+      case FilterType::kBandReject:
         if (origin.fromInductance)
           return origin.type == PartType::kInductor ? wb * l / (w0 * w0) : 1.0 / (wb * l);
         return origin.type == PartType::kInductor ? 1.0 / (wb * c) : wb * c / (w0 * w0);
@@ -280,12 +280,12 @@ LadderCircuit kindCircuit(FilterKind kind, const PrototypeLadder& ladder, double
 
 KindFigures kindFigures(const LadderCircuit& circuit, std::span<const double> values,
                         double lowHertz, double highHertz, double referenceHertz) {
-  const FilterKind kind = circuit.kind;
+  const FilterType kind = circuit.kind;
   const LadderResponse response(circuit, values);
   double largest = -1e300, smallest = 1e300;
   constexpr int kPoints = 4000;
   for (int i = 0; i <= kPoints; ++i) {
-    const double f = kind == FilterKind::kHighPass
+    const double f = kind == FilterType::kHighPass
                          ? lowHertz * std::pow(1000.0, double(i) / kPoints)
                          : lowHertz + (highHertz - lowHertz) * i / kPoints;
     const double a = response.lossDb(f);
@@ -298,19 +298,19 @@ KindFigures kindFigures(const LadderCircuit& circuit, std::span<const double> va
 int kinds() {
   constexpr double kTwoPi = 2.0 * std::numbers::pi;
   struct Case {
-    FilterKind kind;
+    FilterType kind;
     int order;
     double passLow, passHigh;  // MHz (LPF, HPF: the pass edge in passHigh / passLow)
     double stopRatio;          // LPF, HPF: stop over pass edge
   };
   const Case cases[] = {
-      {FilterKind::kHighPass, 12, 10.0, 10.0, 1.0 / 1.2},
-      {FilterKind::kHighPass, 5, 10.0, 10.0, 0.5},
-      {FilterKind::kBandPass, 5, 9.51249218, 10.5124922, 0.0},
-      {FilterKind::kBandPass, 5, 9.9, 10.1, 0.0},
-      {FilterKind::kBandPass, 3, 9.51249218, 10.5124922, 0.0},
-      {FilterKind::kBandReject, 5, 9.51249218, 10.5124922, 0.0},
-      {FilterKind::kBandReject, 5, 9.9, 10.1, 0.0},
+      {FilterType::kHighPass, 12, 10.0, 10.0, 1.0 / 1.2},
+      {FilterType::kHighPass, 5, 10.0, 10.0, 0.5},
+      {FilterType::kBandPass, 5, 9.51249218, 10.5124922, 0.0},
+      {FilterType::kBandPass, 5, 9.9, 10.1, 0.0},
+      {FilterType::kBandPass, 3, 9.51249218, 10.5124922, 0.0},
+      {FilterType::kBandReject, 5, 9.51249218, 10.5124922, 0.0},
+      {FilterType::kBandReject, 5, 9.9, 10.1, 0.0},
   };
   std::printf(
       "kind  order  pass (MHz)           Q     d/floor  flatness plain  predistorted  "
@@ -345,13 +345,13 @@ int kinds() {
         const double f0 = std::sqrt(c.passLow * c.passHigh) * 1e6;
         const double width = (c.passHigh - c.passLow) * 1e6;
         const double b1 =
-            c.kind == FilterKind::kBandPass ? width / std::sqrt(0.5) : width * std::sqrt(0.5);
+            c.kind == FilterType::kBandPass ? width / std::sqrt(0.5) : width * std::sqrt(0.5);
         omega0 = kTwoPi * f0;
         omegaBand = kTwoPi * b1;
         qHertz = f0;
         low = c.passLow * 1e6;
         high = c.passHigh * 1e6;
-        if (c.kind == FilterKind::kBandPass) {
+        if (c.kind == FilterType::kBandPass) {
           spec.form = DissipationForm::kShift;
           spec.dissipation = 2.0 * f0 / b1 / q;
           reference = f0;
@@ -370,7 +370,7 @@ int kinds() {
       if (c.order % 2 == 0) plainSpec.loadOhms = loadRatioOfMismatch(0.1);
       const PrototypeDesign plain = designPrototype(plainSpec);
       const auto figuresOf = [&](const LadderCircuit& circuit, std::span<const double> values) {
-        if (c.kind != FilterKind::kBandReject)
+        if (c.kind != FilterType::kBandReject)
           return kindFigures(circuit, values, low, high, reference);
         // Both pass bands of the BRF: from a tenth of low up to low, and
         // from high to ten times high.
@@ -418,8 +418,8 @@ int kinds() {
           continue;
         }
         const BandPassVariable v{std::pow(omega0 / kTwoPi, 2.0), omegaBand / kTwoPi};
-        const double u = c.kind == FilterKind::kBandPass ? x : 1.0 / x;
-        if (j == n && c.kind == FilterKind::kBandPass) {
+        const double u = c.kind == FilterType::kBandPass ? x : 1.0 / x;
+        if (j == n && c.kind == FilterType::kBandPass) {
           hertz.push_back(omega0 / kTwoPi);
           target.push_back(t);
           continue;

@@ -1,4 +1,4 @@
-#include "engine/dissipation_correction.h"
+#include "design/making/dissipation_correction.h"
 
 #include <algorithm>
 #include <cmath>

@@ -34,8 +34,8 @@
 // dissipation reaches the target's figures to rounding (about 1e-9 dB);
 // what the shape misses elsewhere is the deviation, the largest of
 // |A(w) - A(0) - (A_target(w) - A_target(0))| up to the stop edge.
-#ifndef FILTERCALC_ENGINE_LOSSY_PROTOTYPE_H_
-#define FILTERCALC_ENGINE_LOSSY_PROTOTYPE_H_
+#ifndef FILTERCALC_DESIGN_MAKING_LOSSY_PROTOTYPE_H_
+#define FILTERCALC_DESIGN_MAKING_LOSSY_PROTOTYPE_H_
 
 #include "circuit/ladder_circuit.h"
 #include "engine/characteristic_function.h"
@@ -80,4 +80,4 @@ bool meetsTargetShape(const LossyShape& shape, double toleranceDb);
 
 }  // namespace filtercalc
 
-#endif  // FILTERCALC_ENGINE_LOSSY_PROTOTYPE_H_
+#endif  // FILTERCALC_DESIGN_MAKING_LOSSY_PROTOTYPE_H_

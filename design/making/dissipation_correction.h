@@ -52,14 +52,14 @@
 // centre) removes the BPF's tilt exactly, started from a predistortion
 // into a load a tenth beyond the own one, where the family is regular (at
 // its edge the first step finds no descent).
-#ifndef FILTERCALC_ENGINE_DISSIPATION_CORRECTION_H_
-#define FILTERCALC_ENGINE_DISSIPATION_CORRECTION_H_
+#ifndef FILTERCALC_DESIGN_MAKING_DISSIPATION_CORRECTION_H_
+#define FILTERCALC_DESIGN_MAKING_DISSIPATION_CORRECTION_H_
 
 #include <span>
 #include <vector>
 
 #include "circuit/ladder_circuit.h"
-#include "engine/lossy_prototype.h"
+#include "design/making/lossy_prototype.h"
 #include "engine/predistortion.h"
 
 namespace filtercalc {
@@ -104,4 +104,4 @@ CorrectedLadder correctedForDissipation(const PredistortedDesign& design,
 
 }  // namespace filtercalc
 
-#endif  // FILTERCALC_ENGINE_DISSIPATION_CORRECTION_H_
+#endif  // FILTERCALC_DESIGN_MAKING_DISSIPATION_CORRECTION_H_

@@ -15,8 +15,8 @@
 
 #include "circuit/circuit_response.h"
 #include "engine/characteristic_function.h"
-#include "engine/dissipation_correction.h"
-#include "engine/lossy_prototype.h"
+#include "design/making/dissipation_correction.h"
+#include "design/making/lossy_prototype.h"
 #include "engine/terminations.h"
 #include "tests/engine/engine_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "engine/lossy_prototype.h"
+#include "design/making/lossy_prototype.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +31,7 @@ LadderCircuit lossyPrototypeCircuit(const PrototypeLadder& ladder, DissipationFo
                                     PrototypeDissipation dissipation) {
   const bool inverse = form == DissipationForm::kInverseShift;
   LadderCircuit c;
-  c.kind = inverse ? FilterKind::kHighPass : FilterKind::kLowPass;
+  c.kind = inverse ? FilterType::kHighPass : FilterType::kLowPass;
   c.order = int(ladder.elements.size());
   c.sourceOhms = 1.0;
   c.loadOhms = ladder.loadOhms;
