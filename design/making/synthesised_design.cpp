@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "circuit/band_check.h"
-#include "circuit/band_pass_variable.h"
 #include "circuit/circuit_response.h"
-#include "circuit/ladder_layout.h"
 #include "design/making/meet_edges.h"
+#include "design/making/prototype_scaling.h"
 #include "engine/characteristic_function.h"
 #include "engine/prototype_design.h"
 #include "platform/printable_text.h"
@@ -19,7 +18,6 @@
 namespace filtercalc {
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Edge products that differ by less than this, relatively, are symmetric.
 constexpr double kSymmetryTolerance = 1e-9;
 // The verification's spread of frequencies: in the prototype's variable,
@@ -71,175 +69,13 @@ std::optional<std::string> edgeProblem(const EnteredRequirement& entered, const 
   return std::nullopt;
 }
 
-// How the prototype's frequencies map onto the filter's.
-struct Scaling {
-  FilterType kind;
-  double k;
-  double ohms;
-  double omega0;      // rad/s: LPF, HPF √(pass · stop); BPF, BRF the centre
-  double omegaBand;   // rad/s: BPF, BRF the bandwidth
-  double centreHertz;  // BPF, BRF
-  double bandwidthHertz;
-
-  // The filter frequencies (Hz) at which the prototype's frequency is x:
-  // one for LPF and HPF, two for the band kinds.
-  std::vector<double> hertzOf(double x) const {
-    switch (kind) {
-      case FilterType::kLowPass:
-        return {x * omega0 / kTwoPi};
-      case FilterType::kHighPass:
-        return {omega0 / x / kTwoPi};
-      case FilterType::kBandPass:
-        return {variable().hertzAt(-x), variable().hertzAt(x)};
-      case FilterType::kBandReject:
-        return {variable().hertzAt(-1.0 / x), variable().hertzAt(1.0 / x)};
-    }
-    return {};
-  }
-
-  BandPassVariable variable() const { return {centreHertz * centreHertz, bandwidthHertz}; }
-
-  // The part's value from its prototype element's L and C (see the header).
-  double valueOf(const PartOrigin& origin, double l, double c) const {
-    const double w0 = omega0, wb = omegaBand, r = ohms;
-    switch (kind) {
-      case FilterType::kLowPass:
-        return origin.fromInductance ? l * r / w0 : c / (r * w0);
-      case FilterType::kHighPass:
-        return origin.fromInductance ? r / (w0 * l) : 1.0 / (r * w0 * c);
-      case FilterType::kBandPass:
-        if (origin.fromInductance) {
-          return origin.type == PartType::kInductor ? r * l / wb : wb / (r * w0 * w0 * l);
-        }
-        return origin.type == PartType::kInductor ? r * wb / (w0 * w0 * c) : c / (r * wb);
-      case FilterType::kBandReject:
-        if (origin.fromInductance) {
-          return origin.type == PartType::kInductor ? r * wb * l / (w0 * w0) : 1.0 / (r * wb * l);
-        }
-        return origin.type == PartType::kInductor ? r / (wb * c) : wb * c / (r * w0 * w0);
-    }
-    return 0.0;
-  }
-
-  // The bands on which the prototype's extremes hold, as filter edges.
-  BandEdges designBands() const {
-    BandEdges b{};
-    b.kind = kind;
-    const double pass = std::sqrt(k), stop = 1.0 / std::sqrt(k);
-    switch (kind) {
-      case FilterType::kLowPass:
-      case FilterType::kHighPass:
-        b.cutout = hertzOf(pass).front();
-        b.bottom = hertzOf(stop).front();
-        break;
-      case FilterType::kBandPass:
-      case FilterType::kBandReject: {
-        const std::vector<double> p = hertzOf(pass), s = hertzOf(stop);
-        b.cutoutMinusU = std::min(p[0], p[1]), b.cutoutPlusU = std::max(p[0], p[1]);
-        b.bottomMinusL = std::min(s[0], s[1]), b.bottomPlusL = std::max(s[0], s[1]);
-        break;
-      }
-    }
-    return b;
-  }
-};
-
-Scaling scalingOf(const EnteredRequirement& entered, const BandEdges& e) {
-  Scaling s{entered.kind, 0.0, entered.sourceOhms, 0.0, 0.0, 0.0, 0.0};
-  switch (entered.kind) {
-    case FilterType::kLowPass:
-    case FilterType::kHighPass:
-      s.k = entered.kind == FilterType::kLowPass ? e.cutout / e.bottom : e.bottom / e.cutout;
-      s.omega0 = kTwoPi * std::sqrt(e.cutout * e.bottom);
-      break;
-    case FilterType::kBandPass:
-    case FilterType::kBandReject: {
-      const EdgeMeetingBand band = edgeMeetingBand(e);
-      s.k = band.k;
-      s.centreHertz = entered.kind == FilterType::kBandPass
-                          ? std::sqrt(e.cutoutMinusU * e.cutoutPlusU)
-                          : std::sqrt(e.bottomMinusL * e.bottomPlusL);
-      s.bandwidthHertz = band.widthHertz / std::sqrt(band.k);
-      s.omega0 = kTwoPi * s.centreHertz;
-      s.omegaBand = kTwoPi * s.bandwidthHertz;
-      break;
-    }
-  }
-  return s;
-}
-
-// A prototype element as the layout takes it, with its L and C.
-struct Element {
-  LowPassElement kind;
-  double inductance, capacitance;
-};
-
-// The prototype's elements; for the dual ladder each series element
-// becomes a shunt one and back, with impedance and admittance exchanged
-// (normalised to 1 ohm): a series L becomes a shunt C of the same value, a
-// shunt C a series L, and a trap L || C a shunt resonator L' + C' with
-// L' = C and C' = L. The response stays the same when the load r becomes
-// 1 / r.
-std::vector<Element> elementsOf(const PrototypeLadder& ladder, bool dual) {
-  std::vector<Element> elements;
-  for (const PrototypeElement& e : ladder.elements) {
-    switch (e.kind) {
-      case PrototypeElement::Kind::kSeriesInductor:
-        elements.push_back(dual ? Element{LowPassElement::kShuntCapacitor, 0.0, e.inductance}
-                                : Element{LowPassElement::kSeriesInductor, e.inductance, 0.0});
-        break;
-      case PrototypeElement::Kind::kShuntCapacitor:
-        elements.push_back(dual ? Element{LowPassElement::kSeriesInductor, e.capacitance, 0.0}
-                                : Element{LowPassElement::kShuntCapacitor, 0.0, e.capacitance});
-        break;
-      case PrototypeElement::Kind::kSeriesTrap:
-        elements.push_back(
-            dual ? Element{LowPassElement::kShuntResonator, e.capacitance, e.inductance}
-                 : Element{LowPassElement::kSeriesTrap, e.inductance, e.capacitance});
-        break;
-    }
-  }
-  return elements;
-}
-
-// Whether the built ladder is the dual of the prototype's: --dual, and the
-// sheets' HPF, whose pattern takes a series L of the prototype to a shunt
-// L and a shunt C to a series C (the high-pass transformation of the dual).
-// A dual's impedances are the prototype's admittances: it ends in 1/r
-// where the prototype ends in r.
-bool builtAsDual(FilterType kind, bool dual) { return dual != (kind == FilterType::kHighPass); }
-
-LadderCircuit circuitOf(const PrototypeDesign& prototype, const Scaling& scaling, bool dual) {
-  const std::vector<Element> elements = elementsOf(prototype.ladder, dual);
-  LadderLayout layout;
-  layout.kind = scaling.kind;
-  layout.order = prototype.order;
-  layout.dual = dual;
-  for (const Element& e : elements) layout.elements.push_back(e.kind);
-  layout.sourceOhms = scaling.ohms;
-  const double load = prototype.ladder.loadOhms;
-  layout.loadOhms = scaling.ohms * (builtAsDual(scaling.kind, dual) ? 1.0 / load : load);
-  layout.valueOf = [&](const PartOrigin& origin) {
-    const Element& e = elements[static_cast<size_t>(origin.element)];
-    return scaling.valueOf(origin, e.inductance, e.capacitance);
-  };
-  // A trap's loss pole, 1/√(L C) in the prototype, where the filter's
-  // frequency maps onto it.
-  layout.trapHertz = [&](int element, int) {
-    const Element& e = elements[static_cast<size_t>(element)];
-    return scaling.hertzOf(1.0 / std::sqrt(e.inductance * e.capacitance)).front();
-  };
-  layout.centreHertz = scaling.centreHertz;
-  return layOutLadder(layout);
-}
-
 bool agrees(double simulated, double theory) {
   return std::fabs(simulated - theory) <=
          kVerificationToleranceDb * std::max(1.0, std::fabs(theory) / 10.0);
 }
 
 // The verification (see the header); the reason when it fails.
-std::optional<std::string> verify(const PrototypeDesign& prototype, const Scaling& scaling,
+std::optional<std::string> verify(const PrototypeDesign& prototype, const PrototypeScaling& scaling,
                                   const LadderCircuit& circuit) {
   const std::vector<double> values = circuit.values();
   const LadderResponse ladder(circuit, values);
@@ -302,7 +138,7 @@ double prototypeLoadOf(const DesignRequest& request) {
 double enteredK(const EnteredRequirement& entered) {
   const BandEdges edges = bandEdgesOf(entered);
   if (edgeProblem(entered, edges)) return std::nan("");
-  return scalingOf(entered, edges).k;
+  return prototypeScalingOf(entered, edges).k;
 }
 
 MadeDesign synthesiseDesign(const DesignRequest& request,
@@ -312,7 +148,7 @@ MadeDesign synthesiseDesign(const DesignRequest& request,
   if (const auto problem = edgeProblem(entered, edges)) {
     return MadeDesign::failed(kRefusedRequest, *problem);
   }
-  Scaling scaling = scalingOf(entered, edges);
+  PrototypeScaling scaling = prototypeScalingOf(entered, edges);
   // With margins the design is steeper than the edges demand, about the
   // same centre and bandwidth, and has a ripple of its own.
   if (margins) scaling.k = margins->k;
@@ -397,7 +233,7 @@ MadeDesign synthesiseDesign(const DesignRequest& request,
     d.bandwidthHertz = scaling.bandwidthHertz;
     d.symmetricEdges = geometricallySymmetric(edges, kSymmetryTolerance);
   }
-  d.circuit = circuitOf(*prototype, scaling, request.synthesis.dual);
+  d.circuit = scaledLadder(prototype->ladder, prototype->order, scaling, request.synthesis.dual);
   if (const auto failed = verify(*prototype, scaling, d.circuit)) {
     return MadeDesign::failed(
         kNoDesign, formatted("the synthesised design of order %d failed its verification: ",

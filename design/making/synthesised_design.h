@@ -4,21 +4,10 @@
 // before it is shown.
 //
 // k and the bandwidth come from all the entered edges with no tolerance, as
-// --meet-edges takes them (meet_edges.h): k = pass edge / stop edge for an
-// LPF (the other way round for an HPF), and the band transformation of the
-// four edges for a BPF or BRF, about the centre of the pass edges (BPF) or
-// of the stop edges (BRF). The order is --order, or the lowest that reaches
-// the attenuation at those edges whose ladder has every part positive.
-//
-// The normalised prototype (1 ohm, the pass edge at √k and the stop edge at
-// 1/√k rad/s) is scaled to the impedance and to the normalising frequency
-// ω0 = 2π √(pass edge · stop edge) (LPF, HPF) or transformed about the centre
-// ω0 with the bandwidth ωB = 2π · width / √k (BPF, BRF), as the calculator
-// scales its table's designs:
-//
-//   LPF  L R / ω0,  C / (R ω0)        HPF  R / (ω0 L),  1 / (R ω0 C)
-//   BPF  from L: Ls = R L / ωB, Cs = ωB / (R ω0² L);  from C: Lp = R ωB / (ω0² C), Cp = C / (R ωB)
-//   BRF  from L: Lp = R ωB L / ω0², Cp = 1 / (R ωB L);  from C: Ls = R / (ωB C), Cs = ωB C / (R ω0²)
+// --meet-edges takes them, and the prototype is scaled and laid out in the
+// sheets' pattern as prototype_scaling.h says. The order is --order, or the
+// lowest that reaches the attenuation at those edges whose ladder has every
+// part positive.
 //
 // The verification simulates the ladder as built, with the one simulation
 // of every figure: its loss must be the characteristic function's at a
