@@ -8,15 +8,15 @@
 // [[1, 0], [Y, 1]]. A branch's impedance follows from its network: parts in
 // series add their impedances, networks in parallel their admittances. An
 // inductor is jωL (plus its series resistance, with a finite Q), a capacitor
-// 1/(jωC) (with its parallel conductance, 1/(G + jωC)). Between a source
-// resistor Rs and a load RL, with Δ = A RL + B + C Rs RL + D Rs, the
+// 1/(jωC) (with its parallel conductance, 1/(G + jωC)), a resistor R.
+// Between a source resistor Rs and a load RL, with Δ = A RL + B + C Rs RL + D Rs, the
 // scattering parameters referred to each port's own resistance are
 //
 //     S21 = 2 √(Rs RL) / Δ      S12 = S21 (AD - BC) = S21
 //     S11 = (A RL + B - C Rs RL - D Rs) / Δ      S22 = (D Rs + B - C Rs RL - A RL) / Δ,
 //
 // S12 being S21 because every branch matrix, and so their product, has the
-// determinant 1 (a ladder of inductors and capacitors is reciprocal); it is
+// determinant 1 (a ladder of passive parts is reciprocal); it is
 // taken so, never from the determinant computed, which cancels at high
 // loss. The transducer loss is -20 log10 |S21|; where the two resistors are
 // equal it is the insertion loss (a source of 2 V behind R then gives
@@ -24,8 +24,8 @@
 //
 // Lossless parts leave A and D real and B and C imaginary, so four reals
 // carry the matrix: that is the path of every lossless circuit, and the
-// complex one is taken only for parts with a finite Q. Of a lossless
-// circuit the S-parameters keep its power balance, |S11|² + |S21|² = 1,
+// complex one is taken only for parts with a finite Q or a resistor. Of a
+// lossless circuit the S-parameters keep its power balance, |S11|² + |S21|² = 1,
 // to the rounding, and no magnitude exceeds 1 (see sParameters).
 #ifndef FILTERCALC_CIRCUIT_CIRCUIT_RESPONSE_H_
 #define FILTERCALC_CIRCUIT_CIRCUIT_RESPONSE_H_

@@ -25,7 +25,7 @@ namespace filtercalc {
 struct Chain {
   double inductance = 0.0;  // H
   double elastance = 0.0;   // 1/F, the lossless capacitors
-  double resistance = 0.0;  // ohm, the inductors' series resistances
+  double resistance = 0.0;  // ohm, the inductors' series resistances and the resistors
   std::uint32_t firstCapacitor = 0, capacitorCount = 0;  // into lossyCapacitors
   std::uint32_t firstGroup = 0, groupCount = 0;          // into groupOfChain
 };
@@ -102,6 +102,11 @@ struct CompiledLadder {
       case Network::Form::kPart: {
         const auto part = static_cast<size_t>(network.part);
         const double value = values[part];
+        // A resistor is all resistance (ladder_circuit.h).
+        if (circuit.parts[part].type == PartType::kResistor) {
+          chain.resistance += value;
+          return;
+        }
         if (circuit.parts[part].type == PartType::kInductor) {
           chain.inductance += value;
           chain.resistance += circuit.quality.seriesOhms(value);

@@ -22,7 +22,29 @@ void collectParts(const Network& network, std::vector<int>& parts) {
 
 }  // namespace
 
-const char* unitOf(PartType type) { return type == PartType::kInductor ? "H" : "F"; }
+const char* unitOf(PartType type) {
+  switch (type) {
+    case PartType::kCapacitor:
+      return "F";
+    case PartType::kResistor:
+      return "ohm";
+    case PartType::kInductor:
+      break;
+  }
+  return "H";
+}
+
+const char* partTypeName(PartType type) {
+  switch (type) {
+    case PartType::kCapacitor:
+      return "capacitor";
+    case PartType::kResistor:
+      return "resistor";
+    case PartType::kInductor:
+      break;
+  }
+  return "inductor";
+}
 
 double PartQuality::seriesOhms(double henries) const {
   return inductorQ ? 2.0 * std::numbers::pi * atHertz * henries / *inductorQ : 0.0;

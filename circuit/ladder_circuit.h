@@ -27,6 +27,10 @@
 // Q / (2π f_q C), so that a netlist of plain resistors is the same circuit.
 // The resistances follow each part's own value, so a part drawn or rounded
 // to another value keeps its Q.
+//
+// A resistor is a part of its own, its value in ohms, with no Q: a
+// matching resistor between the ladder and its load (in series with the
+// load or across it, predistortion.h), a branch of its own.
 #ifndef FILTERCALC_CIRCUIT_LADDER_CIRCUIT_H_
 #define FILTERCALC_CIRCUIT_LADDER_CIRCUIT_H_
 
@@ -39,17 +43,19 @@
 
 namespace filtercalc {
 
-enum class PartType { kInductor, kCapacitor };
+enum class PartType { kInductor, kCapacitor, kResistor };
 
 struct Part {
   std::string label;  // "C1", "L2", "Ls3", "Cp4"
   PartType type;
-  double value;  // henries or farads
+  double value;  // henries, farads or ohms
   int branch;    // index into LadderCircuit::branches
 };
 
-// "H" or "F".
+// "H", "F" or "ohm".
 const char* unitOf(PartType type);
+// "inductor", "capacitor" or "resistor".
+const char* partTypeName(PartType type);
 
 // A two-terminal network of parts.
 struct Network {

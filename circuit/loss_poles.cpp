@@ -251,7 +251,14 @@ std::vector<double> lossPoles(const LadderResponse& ladder) {
   const CriticalFinder finder(c);
   std::vector<double> poles;
   for (const BranchTerms& branch : c.branches) {
-    const Critical critical = finder.ofGroup(c.groups[branch.group]);
+    // A resistor's branch (a chain with no reactance) never opens or shorts.
+    const Group& group = c.groups[branch.group];
+    const Chain& first = c.chains[group.firstChain];
+    if (group.chainCount == 1 && first.inductance == 0.0 && first.elastance == 0.0 &&
+        first.capacitorCount == 0 && first.groupCount == 0) {
+      continue;
+    }
+    const Critical critical = finder.ofGroup(group);
     for (double omega : branch.series ? critical.poles : critical.zeros) {
       poles.push_back(omega / kTwoPi);
     }

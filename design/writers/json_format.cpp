@@ -109,10 +109,9 @@ void writeCircuit(JsonWriter& j, const DesignReport& r) {
 
   j.beginArray("components");
   for (const ComponentRow& part : r.components) {
-    const bool inductor = part.type == PartType::kInductor;
     j.beginObject();
     j.field("name", part.label);
-    j.field("type", inductor ? "inductor" : "capacitor");
+    j.field("type", partTypeName(part.type));
     j.field("unit", part.unit);
     j.key("value"), j.value(exactValue(part.exact));
     if (part.printed) {

@@ -278,8 +278,10 @@ class SchematicWriter {
 
   Element elementOf(int part) const {
     const Part& p = c_.parts[static_cast<size_t>(part)];
-    return {p.type == PartType::kInductor ? Symbol::kInductor : Symbol::kCapacitor, p.label,
-            values_[static_cast<size_t>(part)]};
+    const Symbol symbol = p.type == PartType::kInductor    ? Symbol::kInductor
+                          : p.type == PartType::kCapacitor ? Symbol::kCapacitor
+                                                           : Symbol::kResistor;
+    return {symbol, p.label, values_[static_cast<size_t>(part)]};
   }
 
   static Extent elementExtent(const Element& e, Orientation o) {
@@ -577,7 +579,7 @@ class SchematicWriter {
     const Element e = elementOf(part);
     const Part& p = c_.parts[static_cast<size_t>(part)];
     parts_ += "<g class=\"part\" data-part=\"" + escapeXml(p.label) + "\" data-kind=\"" +
-              (p.type == PartType::kInductor ? "inductor" : "capacitor") + "\" data-from=\"" +
+              partTypeName(p.type) + "\" data-from=\"" +
               escapeXml(from) + "\" data-to=\"" + escapeXml(to) + "\" data-branch=\"" +
               number(p.branch) + "\">";
     parts_ += "<title>" + escapeXml(p.label + " " + e.value) + "</title>";
@@ -851,7 +853,9 @@ std::vector<std::string> partValueTexts(const LadderCircuit& circuit) {
   std::vector<std::string> texts;
   texts.reserve(circuit.parts.size());
   for (const Part& part : circuit.parts)
-    texts.push_back(quantityText(part.value, unitOf(part.type)));
+    texts.push_back(quantityText(part.value, part.type == PartType::kResistor
+                                                 ? std::string_view("\u03A9")
+                                                 : std::string_view(unitOf(part.type))));
   return texts;
 }
 

@@ -35,7 +35,7 @@
 // the same bytes.
 //   <g class="wires">        <line class="wire"> the connections, each
 //                            horizontal or vertical
-//   <g class="part" data-part="L1" data-kind="inductor|capacitor"
+//   <g class="part" data-part="L1" data-kind="inductor|capacitor|resistor"
 //      data-from="2" data-to="3" data-branch="1">
 //                            one per part: <title>, <g class="symbol"> whose
 //                            <line> leads end at the part's two terminals

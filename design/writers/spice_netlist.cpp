@@ -38,7 +38,9 @@ std::string nodeName(const LadderCircuit& circuit, int node) {
 
 std::string element(const Part& part, const std::string& from, const std::string& to,
                     double value) {
-  const char* letter = part.type == PartType::kInductor ? "L" : "C";
+  const char* letter = part.type == PartType::kInductor    ? "L"
+                       : part.type == PartType::kCapacitor ? "C"
+                                                           : "R";
   return letter + part.label + " " + from + " " + to + " " + exactValue(value) + "\n";
 }
 
