@@ -10,6 +10,7 @@
 #include "circuit/band_check.h"
 #include "circuit/circuit_response.h"
 #include "design/making/meet_edges.h"
+#include "design/making/predistorted_design.h"
 #include "design/making/prototype_scaling.h"
 #include "engine/characteristic_function.h"
 #include "engine/prototype_design.h"
@@ -148,6 +149,7 @@ MadeDesign synthesiseDesign(const DesignRequest& request,
   if (const auto problem = edgeProblem(entered, edges)) {
     return MadeDesign::failed(kRefusedRequest, *problem);
   }
+  if (request.synthesis.predistort) return predistortedDesign(request, margins);
   PrototypeScaling scaling = prototypeScalingOf(entered, edges);
   // With margins the design is steeper than the edges demand, about the
   // same centre and bandwidth, and has a ripple of its own.

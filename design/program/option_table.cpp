@@ -223,6 +223,11 @@ Refusal readLoad(Value v, DesignMethod, DesignRequest& r) {
               "must be a number of ohms above 0");
 }
 
+Refusal readPredistort(Value, DesignMethod, DesignRequest& r) {
+  r.synthesis.predistort = true;
+  return std::nullopt;
+}
+
 Refusal readYield(Value v, DesignMethod, DesignRequest& r) {
   const auto percent = readDouble(v);
   return take(percent, positive(percent) && *percent <= 100.0, r.yieldPercent, "yield", v,
@@ -371,6 +376,9 @@ constexpr MethodRefusal kDualRefusals[] = {
 constexpr MethodRefusal kLoadRefusals[] = {
     {kTableMethod, "only with --synthesise (the table's designs end in the source's resistance)"}};
 
+constexpr MethodRefusal kPredistortRefusals[] = {
+    {kTableMethod, "only with --synthesise or --yield (the table's designs are lossless)"}};
+
 constexpr std::string_view kNeedsTolerance[] = {"tolerance"};
 constexpr std::string_view kNeedsQuality[] = {"q-inductor", "q-capacitor"};
 
@@ -450,6 +458,18 @@ series-LC legs; the same response)"},
 includes the flat mismatch loss
 10 log10((Rs + RL)^2 / (4 Rs RL)), and the ripple and
 the attenuation are judged on top of it)"},
+    {"predistort", "", "", OptionType::kFlag, {}, "Predistort for the parts' Q", "synthesis",
+     false, {}, kPredistortRefusals, kNeedsQuality,
+     "needs --q-inductor or --q-capacitor, the parts' Q it designs for", readPredistort, "",
+     R"(with --synthesise, the Q options and an all-pole
+approximation (chebyshev, butterworth, bessel or
+legendre): a ladder predistorted for the parts' Q,
+whose lossy response keeps the approximation's shape
+(the flatness within the ripple, the attenuation above
+the loss at DC, at the top of an HPF's pass band or at
+a band's centre) at the cost of a flat extra loss,
+with the resistor the terminations need; the order,
+by default the lowest that meets this with these parts)"},
     {"yield", "", "P", OptionType::kNumber, {}, "Design for a yield (%)", "method", false,
      DesignMethod::kYield, {}, kNeedsTolerance, "needs --tolerance, the parts' tolerance",
      readYield, "",

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "design/making/calculator_design.h"
+#include "design/making/predistorted_design.h"
 #include "design/making/synthesised_design.h"
 #include "design/making/yield_search.h"
 #include "design/parts/part_losses.h"
@@ -21,6 +22,7 @@ DesignOutcome stopped() { return {std::nullopt, 0, {}, true}; }
 
 std::optional<std::string> refusedEdgesOf(const DesignRequest& request) {
   if (request.method == DesignMethod::kTable) return refusedAnswers(request);
+  if (const auto refused = refusedPredistortion(request)) return refused;
   return refusedEdges(request.requirement);
 }
 

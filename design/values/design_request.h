@@ -76,6 +76,9 @@ struct SynthesisMethod {
   Approximation approximation = Approximation::kElliptic;
   std::optional<int> order;  // forced (not with --yield), else the lowest that reaches
   bool dual = false;         // the dual ladder
+  // Predistorted for the parts' Q (BuildOptions), an all-pole approximation
+  // only (design/making/predistorted_design.h).
+  bool predistort = false;
 };
 
 // How the design is built: which values and which parts.

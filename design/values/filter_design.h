@@ -63,6 +63,51 @@ struct SynthesisOrigin {
   bool withMargins = false;      // designed with margins for a yield (--yield)
 };
 
+// How a synthesised design was predistorted for its parts' Q
+// (--predistort, design/making/predistorted_design.h): the dissipation it
+// was designed for, its floor, the correction of its values, its
+// terminations, and the figures its verification and the plain design of
+// the same order with the same parts gave.
+struct PredistortionOrigin {
+  bool inverseShift = false;        // HPF, BRF: the inverse shift (1/s + d)
+  double inductorDissipation = 0;   // d of the elements that became inductors (LPF, HPF)
+  double capacitorDissipation = 0;  // and capacitors; the band kinds' is one d for both
+  double dissipation = 0;           // the d designed for: their mean
+  double floor = 0;                 // d must stay below it
+  // The Q at which d reaches the floor, each part's Q scaled alike (the
+  // given ones only: a part without a Q stays lossless).
+  std::optional<double> floorInductorQ, floorCapacitorQ;
+  // After the predistortion the values were corrected (correctedValues):
+  // for unequal Q (LPF), the zeros' shift (HPF) or the tilt (BPF, BRF).
+  bool corrected = false;
+  std::string correctedFor;  // "unequal Q", ...; empty when not corrected
+  double correctionResidualDb = 0;
+  // The terminations: the ladder's own load (ohms) where it ends, and the
+  // resistor between it and the entered load, if any.
+  double ladderLoadOhms = 0;
+  bool resistorInSeries = true;  // with the load, else across it
+  std::optional<double> resistorOhms;
+  double resistorLossDb = 0;
+  std::string resistorLabel;
+  // The verified figures, up to the entered pass edges and from the
+  // entered stop edges on.
+  double referenceLossDb = 0;
+  double flatnessDb = 0;
+  double stopAboveReferenceDb = 0;
+  double targetFlatnessDb = 0;            // the design's ripple
+  double targetStopAboveReferenceDb = 0;  // its least stop-band loss over its loss at DC
+  // The plain design of the same order, ripple and k with the same parts
+  // (an even Chebyshev order into its own load ratio, the only one it has).
+  double plainReferenceLossDb = 0;
+  double plainFlatnessDb = 0;
+  double plainStopAboveReferenceDb = 0;
+  std::optional<double> plainLoadOhms;  // where it ends elsewhere than the entered load
+  double extraLossDb = 0;               // referenceLossDb - plainReferenceLossDb
+  // The lowest order that meets the requirement, predistorted with these
+  // parts (the order taken without --order).
+  bool lowestPredistorted = false;
+};
+
 // What the search of --yield found at one order: its best candidate's
 // margins and the search's estimate of its yield.
 struct YieldSearchRow {
@@ -107,6 +152,7 @@ struct FilterDesign {
   std::optional<SheetFields> sheet;
   std::optional<SynthesisOrigin> synthesis;
   std::optional<YieldSearch> yieldSearch;  // --yield: how the margins were found
+  std::optional<PredistortionOrigin> predistortion;  // --predistort
 };
 
 }  // namespace filtercalc

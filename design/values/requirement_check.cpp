@@ -7,14 +7,22 @@ LossCheck checkRequirement(const LadderCircuit& circuit, std::span<const double>
   LossCheck check{checkBands(circuit, values, requirement.edges, requirement.judgeFlatness), false,
                   false, std::nullopt, std::nullopt};
   check.passMet = passFigureDb(check, requirement) <= passLimitDb(requirement) + kCheckMarginDb;
-  check.stopMet = check.bands.stop.lossDb >= stopLimitDb(requirement) - kCheckMarginDb;
   if (requirement.maxLossDb) {
     check.maxLossMet = check.bands.pass.lossDb <= *requirement.maxLossDb + kCheckMarginDb;
   }
-  if (requirement.judgeFlatness) {
+  if (requirement.judgeFlatness || requirement.stopAboveReference) {
     check.referenceLossDb = insertionLossDb(circuit, values, requirement.referenceHertz);
   }
+  check.stopMet = check.bands.stop.lossDb >= stopLimitDb(requirement, check) - kCheckMarginDb;
   return check;
+}
+
+double passLimitDb(const Requirement& q, const LossCheck& check) {
+  return q.stopAboveReference ? check.bands.passMinimum->lossDb + q.rippleDb : passLimitDb(q);
+}
+
+double stopLimitDb(const Requirement& q, const LossCheck& check) {
+  return q.stopAboveReference ? *check.referenceLossDb + q.guaranteeDb : stopLimitDb(q);
 }
 
 }  // namespace filtercalc

@@ -14,6 +14,10 @@
 // are judged on top of it: at most flatLossDb + rippleDb up to the pass
 // edges, at least flatLossDb + guaranteeDb from the stop edges on.
 // --max-loss bounds the whole loss.
+//
+// A predistorted design (predistorted_design.h) trades a flat loss for its
+// shape: its stop band is judged above the loss at the reference point,
+// the guarantee on top of that loss, each circuit checked on its own.
 #ifndef FILTERCALC_DESIGN_VALUES_REQUIREMENT_CHECK_H_
 #define FILTERCALC_DESIGN_VALUES_REQUIREMENT_CHECK_H_
 
@@ -47,6 +51,9 @@ struct Requirement {
   bool judgeFlatness = false;
   double referenceHertz = 0.0;
   std::optional<double> maxLossDb;
+  // Predistorted: at least guaranteeDb above the loss at referenceHertz
+  // from the stop edges on.
+  bool stopAboveReference = false;
 };
 
 // The limits the check holds the circuit to. The flat loss lies under the
@@ -54,6 +61,14 @@ struct Requirement {
 inline double passFlatLossDb(const Requirement& q) { return q.judgeFlatness ? 0.0 : q.flatLossDb; }
 inline double passLimitDb(const Requirement& q) { return passFlatLossDb(q) + q.rippleDb; }
 inline double stopLimitDb(const Requirement& q) { return q.flatLossDb + q.guaranteeDb; }
+
+struct LossCheck;
+
+// The limits of a check's bands as a mask draws them: for a predistorted
+// design the ripple over the check's smallest pass-band loss (its
+// flatness), and the guarantee over its own reference loss.
+double passLimitDb(const Requirement& q, const LossCheck& check);
+double stopLimitDb(const Requirement& q, const LossCheck& check);
 
 struct LossCheck {
   BandCheck bands;
@@ -73,6 +88,13 @@ struct LossCheck {
 // flatness.
 inline double passFigureDb(const LossCheck& check, const Requirement& q) {
   return q.judgeFlatness ? *check.passFlatnessDb() : check.bands.pass.lossDb;
+}
+
+// What the stop band is judged by: its least loss, or for a predistorted
+// design that loss over the loss at the reference point.
+inline double stopFigureDb(const LossCheck& check, const Requirement& q) {
+  return q.stopAboveReference ? check.bands.stop.lossDb - *check.referenceLossDb
+                              : check.bands.stop.lossDb;
 }
 
 // The ladder with these part values (one per part, in the order of its

@@ -100,6 +100,35 @@ void designRows(std::string& out, const DesignReport& r) {
   if (quality.inductorQ) add("q_inductor", fullPrecision(*quality.inductorQ));
   if (quality.capacitorQ) add("q_capacitor", fullPrecision(*quality.capacitorQ));
   if (!quality.lossless()) add("q_at", fullPrecision(quality.atHertz), "Hz");
+  if (d.predistortion) {
+    const PredistortionOrigin& p = *d.predistortion;
+    add("predistorted", "true", "",
+        "predistorted for the parts' Q: the approximation's shape on top of a flat loss");
+    add("predistortion_form", p.inverseShift ? "inverse-shift" : "shift");
+    add("dissipation", fullPrecision(p.dissipation));
+    add("dissipation_floor", fullPrecision(p.floor));
+    if (p.floorInductorQ) add("floor_q_inductor", fullPrecision(*p.floorInductorQ));
+    if (p.floorCapacitorQ) add("floor_q_capacitor", fullPrecision(*p.floorCapacitorQ));
+    add("lowest_predistorted_order", boolean(p.lowestPredistorted));
+    if (p.corrected) add("corrected_for", p.correctedFor);
+    add("ladder_load", fullPrecision(p.ladderLoadOhms), "ohm");
+    if (p.resistorOhms) {
+      add("matching_resistor", fullPrecision(*p.resistorOhms), "ohm",
+          p.resistorLabel + (p.resistorInSeries ? " in series with the load" : " across the load"));
+      add("matching_resistor_loss", fullPrecision(p.resistorLossDb), "dB");
+    }
+    add("reference", fullPrecision(d.requirement.referenceHertz), "Hz",
+        "the stop band is judged above the loss here");
+    add("reference_loss", fullPrecision(p.referenceLossDb), "dB");
+    add("flatness", fullPrecision(p.flatnessDb), "dB");
+    add("stop_above_reference", fullPrecision(p.stopAboveReferenceDb), "dB");
+    add("extra_loss", fullPrecision(p.extraLossDb), "dB",
+        "the loss at the reference point over the plain design's of the same order and parts");
+    add("plain_reference_loss", fullPrecision(p.plainReferenceLossDb), "dB");
+    add("plain_flatness", fullPrecision(p.plainFlatnessDb), "dB");
+    add("plain_stop_above_reference", fullPrecision(p.plainStopAboveReferenceDb), "dB");
+    if (p.plainLoadOhms) add("plain_load", fullPrecision(*p.plainLoadOhms), "ohm");
+  }
 }
 
 void circuitRows(std::string& out, const DesignReport& r) {
@@ -165,6 +194,11 @@ void checkRows(std::string& out, const DesignReport& r) {
   }
   add("stop_loss", "dB", [](const LossCheck& c) { return fullPrecision(c.bands.stop.lossDb); });
   add("stop_loss_at", "Hz", [](const LossCheck& c) { return fullPrecision(c.bands.stop.hertz); });
+  if (r.design.requirement.stopAboveReference) {
+    add("stop_above_reference", "dB", [](const LossCheck& c) {
+      return fullPrecision(c.bands.stop.lossDb - *c.referenceLossDb);
+    });
+  }
   add("stop_met", "", [](const LossCheck& c) { return boolean(c.stopMet); });
   out += rowText({"check", "margin", fullPrecision(kCheckMarginDb), "dB", "", "", "", "", "", ""});
   const auto delay = [&](const std::string& name, const char* unit, double GroupDelaySpread::*field) {

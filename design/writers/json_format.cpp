@@ -12,6 +12,58 @@
 namespace filtercalc {
 namespace {
 
+// --predistort: how the design was predistorted, its terminations and its
+// price.
+void writePredistortion(JsonWriter& j, const DesignReport& r) {
+  const PredistortionOrigin& p = *r.design.predistortion;
+  j.beginObject("predistortion");
+  j.field("form", p.inverseShift ? "inverse-shift" : "shift");
+  j.field("dissipation", p.dissipation);
+  j.field("inductorDissipation", p.inductorDissipation);
+  j.field("capacitorDissipation", p.capacitorDissipation);
+  j.field("floor", p.floor);
+  j.beginObject("floorQ");
+  if (p.floorInductorQ) j.field("inductor", *p.floorInductorQ);
+  if (p.floorCapacitorQ) j.field("capacitor", *p.floorCapacitorQ);
+  j.end();
+  j.field("lowestOrder", p.lowestPredistorted);
+  j.field("corrected", p.corrected);
+  if (p.corrected) {
+    j.field("correctedFor", p.correctedFor);
+    j.field("correctionResidualDb", p.correctionResidualDb);
+  }
+  j.beginObject("terminations");
+  j.field("ladderLoadOhms", p.ladderLoadOhms);
+  j.field("loadOhms", r.circuit().loadOhms);
+  if (p.resistorOhms) {
+    j.beginObject("resistor");
+    j.field("name", p.resistorLabel);
+    j.field("placement", p.resistorInSeries ? "series" : "across");
+    j.field("ohms", *p.resistorOhms);
+    j.field("lossDb", p.resistorLossDb);
+    j.end();
+  } else {
+    j.key("resistor"), j.value("null");
+  }
+  j.end();
+  j.field("stopRule", "the least loss from the entered stop edges on at least the guarantee above "
+                      "the loss at the reference point");
+  j.field("referenceHz", r.design.requirement.referenceHertz);
+  j.field("referenceLossDb", p.referenceLossDb);
+  j.field("flatnessDb", p.flatnessDb);
+  j.field("stopAboveReferenceDb", p.stopAboveReferenceDb);
+  j.field("designRippleDb", p.targetFlatnessDb);
+  j.field("designStopAboveReferenceDb", p.targetStopAboveReferenceDb);
+  j.field("extraLossDb", p.extraLossDb);
+  j.beginObject("plain");
+  j.field("referenceLossDb", p.plainReferenceLossDb);
+  j.field("flatnessDb", p.plainFlatnessDb);
+  j.field("stopAboveReferenceDb", p.plainStopAboveReferenceDb);
+  if (p.plainLoadOhms) j.field("loadOhms", *p.plainLoadOhms);
+  j.end();
+  j.end();
+}
+
 void writeDesign(JsonWriter& j, const DesignReport& r) {
   const FilterDesign& d = r.design;
   j.field("kind", kindName(r.kind()));
@@ -61,6 +113,7 @@ void writeDesign(JsonWriter& j, const DesignReport& r) {
     if (quality.capacitorQ) j.field("qCapacitor", *quality.capacitorQ);
     j.field("qAtHz", quality.atHertz);
   }
+  if (d.predistortion) writePredistortion(j, r);
 }
 
 // A leg as an array of the labels of its parts in series; a network in
@@ -146,7 +199,7 @@ void writeCircuit(JsonWriter& j, const DesignReport& r) {
 }
 
 void writeLossCheck(JsonWriter& j, const char* name, const LossCheck& check,
-                    const GroupDelaySpread* delay = nullptr) {
+                    const GroupDelaySpread* delay = nullptr, bool aboveReference = false) {
   j.beginObject(name);
   j.field("passLossDb", check.bands.pass.lossDb);
   j.field("passLossHz", check.bands.pass.hertz);
@@ -160,6 +213,9 @@ void writeLossCheck(JsonWriter& j, const char* name, const LossCheck& check,
   if (check.referenceLossDb) j.field("referenceLossDb", *check.referenceLossDb);
   j.field("stopLossDb", check.bands.stop.lossDb);
   j.field("stopLossHz", check.bands.stop.hertz);
+  if (aboveReference) {
+    j.field("stopAboveReferenceDb", check.bands.stop.lossDb - *check.referenceLossDb);
+  }
   j.field("stopMet", check.stopMet);
   if (delay != nullptr) {
     j.beginObject("groupDelaySeconds");
@@ -194,10 +250,12 @@ void writeCheck(JsonWriter& j, const DesignReport& r) {
     j.field("referenceHz", q.referenceHertz);
     if (q.maxLossDb) j.field("maxLossDb", *q.maxLossDb);
   }
+  if (q.stopAboveReference) j.field("stopJudgedBy", "aboveReference");
   j.field("marginDb", kCheckMarginDb);
-  writeLossCheck(j, "exact", r.exact, &r.exactDelay);
-  if (r.printed) writeLossCheck(j, "printed", *r.printed, &*r.printedDelay);
-  if (r.standard) writeLossCheck(j, "standard", r.standard->check, &*r.standardDelay);
+  const bool above = q.stopAboveReference;
+  writeLossCheck(j, "exact", r.exact, &r.exactDelay, above);
+  if (r.printed) writeLossCheck(j, "printed", *r.printed, &*r.printedDelay, above);
+  if (r.standard) writeLossCheck(j, "standard", r.standard->check, &*r.standardDelay, above);
   j.beginArray("edges");
   for (const EdgeLoss& edge : r.edges) {
     j.beginObject();
@@ -234,11 +292,11 @@ void writeTuning(JsonWriter& j, const DesignReport& r) {
       j.field("standardHz", culprit.standardHertz);
       j.field("offTargetPercent", culprit.offTargetPercent);
     }
-    writeLossCheck(j, "alone", culprit.alone);
+    writeLossCheck(j, "alone", culprit.alone, nullptr, r.design.requirement.stopAboveReference);
     j.end();
   }
   j.end();
-  writeLossCheck(j, "tuned", s.tuned);
+  writeLossCheck(j, "tuned", s.tuned, nullptr, r.design.requirement.stopAboveReference);
   j.end();
 }
 

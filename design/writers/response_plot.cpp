@@ -67,7 +67,9 @@ std::vector<LossHistogram> lossHistograms(const DesignReport& r) {
   // its histogram shows against the ripple.
   LossHistogram pass{q.judgeFlatness ? "Flatness of the pass band" : "Largest loss in the pass band",
                      {}, passLimitDb(q), true};
-  LossHistogram stop{"Smallest loss in the stop band", {}, stopLimitDb(q), false};
+  // A predistorted design's limit is the design's own, over its reference
+  // loss; each trial is judged over its own.
+  LossHistogram stop{"Smallest loss in the stop band", {}, stopLimitDb(q, r.exact), false};
   const auto add = [&](const char* label, const YieldFigures& figures) {
     pass.series.push_back(
         {label, q.judgeFlatness ? figures.passFlatness : figures.passLoss.sorted, ""});
@@ -104,7 +106,9 @@ ResponsePlot responsePlotOf(const DesignReport& r) {
   if (curves.standard) add(builtValuesText(r), *curves.standard, LineStyle::kSolid);
   const Requirement& q = r.design.requirement;
   // Between unequal terminations the limits lie the flat loss higher.
-  plot.mask = requirementMask(responseKind(kind), passLimitDb(q), stopLimitDb(q), maskEdges(q.edges));
+  // A predistorted design's, over its own losses.
+  plot.mask = requirementMask(responseKind(kind), passLimitDb(q, r.exact), stopLimitDb(q, r.exact),
+                              maskEdges(q.edges));
   if (r.yield) {
     plot.bundle = trialBundle(r, curves);
     plot.histograms = lossHistograms(r);

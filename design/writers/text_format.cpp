@@ -88,6 +88,88 @@ std::string definitionText(Approximation a, const Requirement& q) {
   return "";
 }
 
+// Where a predistorted design's reference point lies: "DC", "the centre
+// 10.0000 MHz", "the top of the pass band, 10.0000 GHz".
+std::string referenceWords(const Requirement& q) {
+  switch (q.kind) {
+    case FilterType::kBandPass:
+      return "the centre " + megahertz(q.referenceHertz);
+    case FilterType::kHighPass:
+      return "the top of the pass band, " + megahertz(q.referenceHertz);
+    default:
+      return "DC";
+  }
+}
+
+// How a design was predistorted: its dissipation and floor, how it was
+// found, its correction, its terminations, its verification and its price.
+std::string predistortionLines(const DesignReport& r) {
+  const FilterDesign& d = r.design;
+  const PredistortionOrigin& p = *d.predistortion;
+  const SynthesisOrigin& s = *d.synthesis;
+  const std::string name(approximationName(s.approximation));
+  const std::string reference = referenceWords(d.requirement);
+  const auto q = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return std::string(text);
+  };
+  std::string floorQ;
+  if (p.floorInductorQ && p.floorCapacitorQ && *p.floorInductorQ == *p.floorCapacitorQ) {
+    floorQ = "parts of Q " + q(*p.floorInductorQ);
+  } else {
+    if (p.floorInductorQ) floorQ += "inductors of Q " + q(*p.floorInductorQ);
+    if (p.floorCapacitorQ) {
+      floorQ += (floorQ.empty() ? "" : " and ") + std::string("capacitors of Q ") +
+                q(*p.floorCapacitorQ);
+    }
+  }
+  std::string t = line(
+      "  Predistorted for the parts' Q: the ladder of the prototype on %s with d = %.6g, below "
+      "the floor %.6g of this order (%s would reach it); built from these parts it has the "
+      "shape of the approximation, on top of a flat loss.",
+      p.inverseShift ? "1/p - d (the inverse shift)" : "p - d", p.dissipation, p.floor,
+      floorQ.c_str());
+  if (p.lowestPredistorted) {
+    t += line("  The lowest order that meets the requirement with these parts, predistorted.");
+  } else if (s.withMargins) {
+    t += line("  Designed with margins for a yield: the order and the margins the search "
+              "below chose.");
+  } else {
+    t += line("  Order %d as --order forces it.", d.order);
+  }
+  if (p.corrected) {
+    t += line("  The values corrected after the predistortion for %s (to %.2g dB at the "
+              "prototype's nodes).",
+              p.correctedFor.c_str(), p.correctionResidualDb);
+  }
+  const LadderCircuit& c = d.circuit;
+  if (p.resistorOhms) {
+    t += line("  Terminations: the ladder ends in a load of its own, %s ohm, which %s (%s ohm %s "
+              "the %s ohm load) shows it; the resistor loses %.4f dB, part of the flat loss.",
+              fullPrecision(p.ladderLoadOhms).c_str(), p.resistorLabel.c_str(),
+              fullPrecision(*p.resistorOhms).c_str(), p.resistorInSeries ? "in series with" : "across",
+              wholeOrFull(c.loadOhms).c_str(), p.resistorLossDb);
+  } else {
+    t += line("  Terminations: the ladder is designed into the %s ohm load itself, with no "
+              "resistor.",
+              wholeOrFull(c.loadOhms).c_str());
+  }
+  t += line("  Verified with the parts' Q: flatness %.6f dB (the design's ripple %g dB) up to the "
+            "entered pass edges; the stop band %.6f dB above the loss at %s (the design's "
+            "%.6f dB) from the entered stop edges on.",
+            p.flatnessDb, p.targetFlatnessDb, p.stopAboveReferenceDb, reference.c_str(),
+            p.targetStopAboveReferenceDb);
+  t += line("  The price: %.4f dB at %s, %.4f dB more than the plain %s design of order %d with "
+            "the same parts (%.4f dB there, flatness %.4f dB%s).",
+            p.referenceLossDb, reference.c_str(), p.extraLossDb, name.c_str(), d.order,
+            p.plainReferenceLossDb, p.plainFlatnessDb,
+            p.plainLoadOhms
+                ? (", into its own load of " + fullPrecision(*p.plainLoadOhms) + " ohm").c_str()
+                : "");
+  return t;
+}
+
 std::string designSection(const DesignReport& r) {
   const FilterDesign& d = r.design;
   const FilterType kind = r.kind();
@@ -135,7 +217,9 @@ std::string designSection(const DesignReport& r) {
     t += line("  order n=%d, k=%.6g, attenuation %.4f dB from the stop edge on", d.order, s.k,
               s.attenuationDb);
     t += definitionText(s.approximation, d.requirement);
-    if (s.withMargins) {
+    if (d.predistortion) {
+      t += predistortionLines(r);
+    } else if (s.withMargins) {
       t += line("  Designed with margins for a yield: the order and the margins the search "
                 "below chose.");
     } else if (!s.orderForced && s.lowestOrder && *s.lowestOrder < d.order) {
@@ -157,7 +241,7 @@ std::string designSection(const DesignReport& r) {
                 "back, L for C, the traps shunt series-LC legs.");
     }
     const LadderCircuit& c = d.circuit;
-    if (c.loadOhms != c.sourceOhms) {
+    if (c.loadOhms != c.sourceOhms && !d.predistortion) {
       if (d.requirement.flatLossDb > 0.0) {
         t += line("  Between a %s ohm source and a %s ohm load: the flat mismatch loss "
                   "10 log10((Rs + RL)^2 / (4 Rs RL)) = %.4f dB on top of the response at every "
@@ -171,9 +255,11 @@ std::string designSection(const DesignReport& r) {
                   wholeOrFull(c.sourceOhms).c_str(), wholeOrFull(c.loadOhms).c_str());
       }
     }
-    t += line("  Verified: the simulated ladder has its function's ripple, %.6f dB, and "
-              "attenuation, %.6f dB.",
-              s.functionRippleDb, s.functionAttenuationDb);
+    if (!d.predistortion) {
+      t += line("  Verified: the simulated ladder has its function's ripple, %.6f dB, and "
+                "attenuation, %.6f dB.",
+                s.functionRippleDb, s.functionAttenuationDb);
+    }
   }
   if (d.centreHertz && d.bandwidthHertz) {
     t += line("  Centre %s, bandwidth %s.", megahertz(*d.centreHertz).c_str(),
@@ -345,9 +431,22 @@ std::string checkSection(const DesignReport& r) {
     t += row("Largest loss in the pass band (ripple):",
              [](const LossCheck& c) { return verdict(c.bands.pass.lossDb, c.passMet); });
   }
-  t += row("Smallest loss in the stop band (guarantee):",
-           [](const LossCheck& c) { return verdict(c.bands.stop.lossDb, c.stopMet); });
-  if (q.judgeFlatness) {
+  if (q.stopAboveReference) {
+    t += row("Smallest loss in the stop band:",
+             [](const LossCheck& c) { return decibels(c.bands.stop.lossDb); });
+    t += row("Stop band above the reference (guarantee):",
+             [&q](const LossCheck& c) { return verdict(stopFigureDb(c, q), c.stopMet); });
+  } else {
+    t += row("Smallest loss in the stop band (guarantee):",
+             [](const LossCheck& c) { return verdict(c.bands.stop.lossDb, c.stopMet); });
+  }
+  if (q.stopAboveReference) {
+    t += line(
+        "  (flatness within the ripple %.2f dB up to the entered pass-band edges, at least %s dB "
+        "above the loss at %s from the entered stop-band edges on%s)",
+        q.rippleDb, wholeOrFull(q.guaranteeDb).c_str(), referenceWords(q).c_str(),
+        q.maxLossDb ? (", at most " + wholeOrFull(*q.maxLossDb) + " dB of loss").c_str() : "");
+  } else if (q.judgeFlatness) {
     t += line(
         "  (flatness within the ripple %.2f dB up to the entered pass-band edges, %s dB from the "
         "entered stop-band edges on%s)",
@@ -420,7 +519,11 @@ std::string missedText(const LossCheck& check, const Requirement& q) {
     std::snprintf(ripple, sizeof ripple, "the ripple (%s against %.2f dB)",
                   decibels(passFigureDb(check, q)).c_str(), q.rippleDb);
   }
-  if (q.flatLossDb > 0.0) {
+  if (q.stopAboveReference) {
+    std::snprintf(guarantee, sizeof guarantee, "the guarantee (%s above the loss at %s against %s dB)",
+                  decibels(stopFigureDb(check, q)).c_str(), referenceWords(q).c_str(),
+                  wholeOrFull(q.guaranteeDb).c_str());
+  } else if (q.flatLossDb > 0.0) {
     std::snprintf(guarantee, sizeof guarantee, "the guarantee (%s against %s + %.4f dB)",
                   decibels(check.bands.stop.lossDb).c_str(), wholeOrFull(q.guaranteeDb).c_str(),
                   q.flatLossDb);
@@ -434,7 +537,7 @@ std::string missedText(const LossCheck& check, const Requirement& q) {
 
 std::string aloneText(const LossCheck& check, const Requirement& q) {
   return verdict(passFigureDb(check, q), check.passMet) + " / " +
-         verdict(check.bands.stop.lossDb, check.stopMet);
+         verdict(stopFigureDb(check, q), check.stopMet);
 }
 
 std::string culpritRow(const CulpritRow& culprit, const Requirement& q) {
@@ -487,8 +590,10 @@ std::string tuningSection(const DesignReport& r) {
     }
     t += line("  %-10s %-15s %-15s %-9s %s", loneCulprit ? "Pair/part" : "Pair", "Tune to",
               (series + " pair at").c_str(), "Off by",
-              r.design.requirement.judgeFlatness ? "Alone: pass-band flatness / stop-band loss"
-                                                 : "Alone: pass-band loss / stop-band loss");
+              r.design.requirement.stopAboveReference
+                  ? "Alone: pass-band flatness / stop band above its reference"
+              : r.design.requirement.judgeFlatness ? "Alone: pass-band flatness / stop-band loss"
+                                                   : "Alone: pass-band loss / stop-band loss");
     for (const CulpritRow& culprit : r.culprits) t += culpritRow(culprit, r.design.requirement);
   }
   t += line(
