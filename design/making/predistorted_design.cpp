@@ -22,8 +22,10 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // The correction starts from the ladder into a load this much farther from
 // 1 ohm than its own (dissipation_correction.h), and where it does not
 // converge from there, from farther still. Once it has, the load is moved
-// back towards the own load, half the way at a time and half as far again
-// where the correction (the load held) does not converge there, up to
+// back towards the own load (or straight to the entered load where that
+// lies farther from the source's resistance: no resistor then), half the
+// way at a time and half as far again where the correction (the load
+// held) does not converge there, up to
 // kLoadSteps corrections down to steps of kLeastLoadStep of the way: the
 // nearer the own load, the less the flat loss (predistortion.h, the
 // terminations). The corrected family ends short of the own load (for the
@@ -47,16 +49,17 @@ std::string formatted(const char* format, Arguments... arguments) {
   return text;
 }
 
-// "Q 100", "inductors Q 100, capacitors Q 400", "inductors Q 100 (lossless
-// capacitors)".
+// "parts of Q 100", "inductors of Q 100 and capacitors of Q 400",
+// "inductors of Q 100 (lossless capacitors)".
 std::string qualityText(const BuildOptions& build) {
   const auto q = [](double value) { return formatted("%g", value); };
   if (build.inductorQ && build.capacitorQ) {
-    if (*build.inductorQ == *build.capacitorQ) return "Q " + q(*build.inductorQ);
-    return "inductors Q " + q(*build.inductorQ) + ", capacitors Q " + q(*build.capacitorQ);
+    if (*build.inductorQ == *build.capacitorQ) return "parts of Q " + q(*build.inductorQ);
+    return "inductors of Q " + q(*build.inductorQ) + " and capacitors of Q " +
+           q(*build.capacitorQ);
   }
-  if (build.inductorQ) return "inductors Q " + q(*build.inductorQ) + " (lossless capacitors)";
-  return "capacitors Q " + q(*build.capacitorQ) + " (lossless inductors)";
+  if (build.inductorQ) return "inductors of Q " + q(*build.inductorQ) + " (lossless capacitors)";
+  return "capacitors of Q " + q(*build.capacitorQ) + " (lossless inductors)";
 }
 
 // The same with every given Q times `scale`, as a requirement: "a Q above
@@ -217,13 +220,19 @@ Built build(const Context& c, const PrototypeSpec& spec) {
     if (best->converged) break;
   }
   if (best->converged) {
-    // Towards the own load, each correction from the last.
+    // Towards the own load, or to the entered load where that lies
+    // farther from the source's resistance (no resistor then), each
+    // correction from the last.
     const double r0 = b.predistorted.ownLoadOhms;
     const double own = builtLoadOhms(c, spec.loadOhms >= 1.0 ? r0 : 1.0 / r0);
+    const double source = c.scaling.ohms;
+    const bool intoEntered = mismatchLossDb(c.enteredLoadOhms / source) > mismatchLossDb(own / source);
+    const double goal = intoEntered ? c.enteredLoadOhms : own;
     LadderCircuit circuit = b.circuit;
-    double fraction = 0.5;
+    double fraction = intoEntered ? 1.0 : 0.5;
     for (int step = 0; step < kLoadSteps && fraction >= kLeastLoadStep; ++step) {
-      circuit.loadOhms = best->loadOhms - (best->loadOhms - own) * fraction;
+      if (best->loadOhms == goal) break;
+      circuit.loadOhms = best->loadOhms - (best->loadOhms - goal) * fraction;
       CorrectedValues nearer = correctedValues(circuit, best->values, hertz, target, false);
       if (nearer.converged) {
         best = std::move(nearer);
@@ -415,7 +424,7 @@ std::optional<int> lowestReaching(const Context& c) {
 // The line for an order at or beyond the floor.
 std::string floorText(const Context& c, int order, double floor) {
   const std::string name(approximationName(c.request.synthesis.approximation));
-  return formatted("parts of %s are at or below the floor of predistortion for the %s design of "
+  return formatted("%s are at or below the floor of predistortion for the %s design of "
                    "order %d (ripple %g dB, k %.6g): it needs %s",
                    qualityText(c.request.build).c_str(), name.c_str(), order, c.rippleDb,
                    c.scaling.k,
@@ -478,9 +487,9 @@ std::optional<std::string> refusedPredistortion(const DesignRequest& request) {
   if (!request.synthesis.predistort || !hasTraps(request.synthesis.approximation))
     return std::nullopt;
   return "--predistort: only with an all-pole approximation (--approximation chebyshev, "
-         "butterworth, bessel or legendre): the " +
+         "butterworth, bessel or legendre): the transmission zeros of the " +
          std::string(approximationName(request.synthesis.approximation)) +
-         " transmission zeros would leave the axis";
+         " approximation would leave the axis";
 }
 
 MadeDesign predistortedDesign(const DesignRequest& request,

@@ -11,6 +11,7 @@
 #include "design/yield/tolerance_yield.h"
 #include "design/yield/yield_settings.h"
 #include "engine/prototype_design.h"
+#include "engine/terminations.h"
 
 namespace filtercalc {
 namespace {
@@ -72,8 +73,13 @@ class Search {
     }
     std::optional<int> lowest;
     try {
+      // A predistorted ladder ends in a load of its own: an even Chebyshev
+      // order takes any terminations.
+      const double load = request_.synthesis.predistort
+                              ? loadRatioOfMismatch(entered_.rippleDb)
+                              : prototypeLoadOf(request_);
       lowest = lowestOrderReaching(approximation_, entered_.rippleDb, k_, entered_.attenuationDb,
-                                   prototypeLoadOf(request_));
+                                   load);
     } catch (const DesignError&) {
       lowest = std::nullopt;
     }
@@ -108,6 +114,11 @@ class Search {
                     best->yieldPercent,
                     stalled >= kStalledOrders ? ", and higher orders stopped gaining" : "");
     } else {
+      // Predistorted: the design without margins says why (the floor).
+      if (request_.synthesis.predistort) {
+        MadeDesign plain = synthesiseDesign(request_);
+        if (!plain.design) return MadeDesign::failed(kNoDesign, plain.failure);
+      }
       std::snprintf(text, sizeof text, "no design up to order %d can be built with margins",
                     kHighestSynthesisOrder);
     }
@@ -118,6 +129,7 @@ class Search {
   // Whether the terminations take the order (an even Chebyshev order only
   // into its own load ratio).
   bool takes(int order) const {
+    if (request_.synthesis.predistort) return true;
     PrototypeSpec spec;
     spec.approximation = approximation_;
     spec.order = order;

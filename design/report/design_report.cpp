@@ -53,6 +53,22 @@ std::string formatted(const char* format, double a, double b = 0.0) {
 
 void explainMisses(DesignReport& r) {
   const FilterDesign& d = r.design;
+  if (d.predistortion) {
+    // Its shape is verified: only a forced order falls short of the
+    // guarantee, or a drawn circuit (--series) of it misses.
+    if (!r.exact.stopMet && d.synthesis && d.synthesis->orderForced) {
+      const double above = stopFigureDb(r.exact, d.requirement);
+      r.findings.push_back(
+          d.synthesis->lowestOrder
+              ? formatted("The forced order's stop band lies only %.4f dB above the loss at the "
+                          "reference point; the lowest order that reaches the guarantee is %.0f.",
+                          above, *d.synthesis->lowestOrder)
+              : formatted("The forced order's stop band lies only %.4f dB above the loss at the "
+                          "reference point; no order up to 25 reaches the guarantee.",
+                          above));
+    }
+    return;
+  }
   if (d.requirement.judgeFlatness) {
     if (!r.exact.met()) {
       r.findings.push_back(

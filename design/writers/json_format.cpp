@@ -26,7 +26,7 @@ void writePredistortion(JsonWriter& j, const DesignReport& r) {
   if (p.floorInductorQ) j.field("inductor", *p.floorInductorQ);
   if (p.floorCapacitorQ) j.field("capacitor", *p.floorCapacitorQ);
   j.end();
-  j.field("lowestOrder", p.lowestPredistorted);
+  j.field("lowestPredistortedOrder", p.lowestPredistorted);
   j.field("corrected", p.corrected);
   if (p.corrected) {
     j.field("correctedFor", p.correctedFor);

@@ -124,6 +124,13 @@ std::string formatSpice(const DesignReport& r) {
             "* resistor R<label> of 2 pi f L / Q, each capacitor C a parallel one of Q / (2 pi f "
             "C).\n";
   }
+  if (r.design.predistortion && r.design.predistortion->resistorOhms) {
+    const PredistortionOrigin& p = *r.design.predistortion;
+    text += "* Predistorted for the parts' Q: R" + p.resistorLabel + " (" +
+            (p.resistorInSeries ? "in series with" : "across") +
+            " the load) shows the ladder its own load of " + fullPrecision(p.ladderLoadOhms) +
+            " ohm.\n";
+  }
   text += "V1 src 0 DC 0 AC 2\n";
   text += "RS src in " + source + "\n";
   text += ladder(r);

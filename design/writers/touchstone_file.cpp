@@ -70,6 +70,12 @@ std::string formatTouchstone(const DesignReport& r) {
     text += "! Both ports are referred to the source's " + ohms + " ohm; the load is " +
             exactValue(loadOhms) + " ohm (renormalise port 2 to it for the transducer loss)\n";
   }
+  if (r.design.predistortion && r.design.predistortion->resistorOhms) {
+    const PredistortionOrigin& p = *r.design.predistortion;
+    text += "! Predistorted for the parts' Q: the resistor " + p.resistorLabel + " (" +
+            (p.resistorInSeries ? "in series with" : "across") +
+            " the load) is part of the two-port\n";
+  }
   text += "! f(MHz) S11(dB) S11(deg) S21(dB) S21(deg) S12(dB) S12(deg) S22(dB) S22(deg)\n";
   text += "# MHz S DB R " + ohms + "\n";
   for (const SweepPoint& point : r.sweepResponse) {
