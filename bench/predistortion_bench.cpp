@@ -58,8 +58,8 @@
 
 #include "circuit/band_pass_variable.h"
 #include "circuit/circuit_response.h"
-#include "circuit/ladder_layout.h"
 #include "design/making/dissipation_correction.h"
+#include "design/making/prototype_scaling.h"
 #include "engine/ladder_extraction.h"
 #include "design/making/lossy_prototype.h"
 #include "engine/predistortion.h"
@@ -238,40 +238,13 @@ struct KindFigures {
 
 LadderCircuit kindCircuit(FilterType kind, const PrototypeLadder& ladder, double omega0,
                           double omegaBand, double q, double qHertz) {
-  LadderLayout layout;
-  layout.kind = kind;
-  layout.order = int(ladder.elements.size());
-  for (const PrototypeElement& e : ladder.elements)
-    layout.elements.push_back(e.kind == PrototypeElement::Kind::kSeriesInductor
-                                  ? LowPassElement::kSeriesInductor
-                                  : LowPassElement::kShuntCapacitor);
-  // As filtercalc-design builds them: the HPF is the high-pass
-  // transformation of the dual prototype (a series L of value l a shunt
-  // inductor 1 / (w0 l)), so it ends in the inverse of the prototype's load.
-  layout.sourceOhms = 1.0;
-  layout.loadOhms = kind == FilterType::kHighPass ? 1.0 / ladder.loadOhms : ladder.loadOhms;
-  layout.valueOf = [&](const PartOrigin& origin) {
-    const PrototypeElement& e = ladder.elements[std::size_t(origin.element)];
-    const double l = e.inductance, c = e.capacitance;
-    const double w0 = omega0, wb = omegaBand;
-    switch (kind) {
-      case FilterType::kLowPass:
-        return origin.fromInductance ? l / w0 : c / w0;
-      case FilterType::kHighPass:
-        return origin.fromInductance ? 1.0 / (w0 * l) : 1.0 / (w0 * c);
-      case FilterType::kBandPass:
-        if (origin.fromInductance)
-          return origin.type == PartType::kInductor ? l / wb : wb / (w0 * w0 * l);
-        return origin.type == PartType::kInductor ? wb / (w0 * w0 * c) : c / wb;
-      case FilterType::kBandReject:
-        if (origin.fromInductance)
-          return origin.type == PartType::kInductor ? wb * l / (w0 * w0) : 1.0 / (wb * l);
-        return origin.type == PartType::kInductor ? 1.0 / (wb * c) : wb * c / (w0 * w0);
-    }
-    return 0.0;
-  };
-  layout.centreHertz = omega0 / (2.0 * std::numbers::pi);
-  LadderCircuit circuit = layOutLadder(layout);
+  // As filtercalc-design builds them (prototype_scaling.h), from a 1 ohm
+  // source: the HPF is the high-pass transformation of the dual
+  // prototype, so it ends in the inverse of the prototype's load. Only the
+  // values' scaling and the centre matter here, not k or the bandwidth.
+  const PrototypeScaling scaling{kind,   0.0, 1.0, omega0, omegaBand, omega0 / (2.0 * std::numbers::pi),
+                                 omegaBand / (2.0 * std::numbers::pi)};
+  LadderCircuit circuit = scaledLadder(ladder, int(ladder.elements.size()), scaling, false);
   circuit.quality.inductorQ = q;
   circuit.quality.capacitorQ = q;
   circuit.quality.atHertz = qHertz;

@@ -55,8 +55,7 @@ std::string qualityText(const BuildOptions& build) {
   const auto q = [](double value) { return formatted("%g", value); };
   if (build.inductorQ && build.capacitorQ) {
     if (*build.inductorQ == *build.capacitorQ) return "parts of Q " + q(*build.inductorQ);
-    return "inductors of Q " + q(*build.inductorQ) + " and capacitors of Q " +
-           q(*build.capacitorQ);
+    return "inductors of Q " + q(*build.inductorQ) + " and capacitors of Q " + q(*build.capacitorQ);
   }
   if (build.inductorQ) return "inductors of Q " + q(*build.inductorQ) + " (lossless capacitors)";
   return "capacitors of Q " + q(*build.capacitorQ) + " (lossless inductors)";
@@ -226,7 +225,8 @@ Built build(const Context& c, const PrototypeSpec& spec) {
     const double r0 = b.predistorted.ownLoadOhms;
     const double own = builtLoadOhms(c, spec.loadOhms >= 1.0 ? r0 : 1.0 / r0);
     const double source = c.scaling.ohms;
-    const bool intoEntered = mismatchLossDb(c.enteredLoadOhms / source) > mismatchLossDb(own / source);
+    const bool intoEntered =
+        mismatchLossDb(c.enteredLoadOhms / source) > mismatchLossDb(own / source);
     const double goal = intoEntered ? c.enteredLoadOhms : own;
     LadderCircuit circuit = b.circuit;
     double fraction = intoEntered ? 1.0 : 0.5;
@@ -285,7 +285,8 @@ void plainFigures(const Context& c, PrototypeSpec spec, PredistortionOrigin& ori
     origin.plainLoadOhms = builtLoadOhms(c, spec.loadOhms);
   }
   const PrototypeDesign plain = designPrototype(spec);
-  LadderCircuit circuit = scaledLadder(plain.ladder, spec.order, c.scaling, c.request.synthesis.dual);
+  LadderCircuit circuit =
+      scaledLadder(plain.ladder, spec.order, c.scaling, c.request.synthesis.dual);
   circuit.quality = qualityOf(c);
   const LossCheck check =
       checkRequirement(circuit, circuit.values(), verificationOf(c, spec.rippleDb, 0.0));
@@ -352,10 +353,11 @@ Attempt attempt(const Context& c, int order, bool forced, std::optional<int> low
     a.failure = Failure::kShape;
     a.flatnessDb = origin.flatnessDb;
     a.targetDb = origin.targetFlatnessDb;
-    a.why = formatted("the predistorted %s design of order %d with %s reaches a flatness of "
-                      "%.4f dB, not the ripple %g dB",
-                      name.c_str(), order, qualityText(c.request.build).c_str(), origin.flatnessDb,
-                      origin.targetFlatnessDb);
+    a.why = formatted(
+        "the predistorted %s design of order %d with %s reaches a flatness of "
+        "%.4f dB, not the ripple %g dB",
+        name.c_str(), order, qualityText(c.request.build).c_str(), origin.flatnessDb,
+        origin.targetFlatnessDb);
     if (b.corrected) {
       a.why += formatted(": the correction for %s stops %.2g dB short of the shape",
                          origin.correctedFor.c_str(), b.residualDb);
@@ -371,10 +373,11 @@ Attempt attempt(const Context& c, int order, bool forced, std::optional<int> low
   const double attenuation = designAttenuationDb(spec.approximation, order, spec.rippleDb, spec.k);
   if (!stopMet && attenuation >= guarantee) {
     a.failure = Failure::kStopBand;
-    a.why = formatted("the predistorted %s design of order %d with %s has its stop band only "
-                      "%.4f dB above its loss at the reference point, not %g dB",
-                      name.c_str(), order, qualityText(c.request.build).c_str(),
-                      origin.stopAboveReferenceDb, guarantee);
+    a.why = formatted(
+        "the predistorted %s design of order %d with %s has its stop band only "
+        "%.4f dB above its loss at the reference point, not %g dB",
+        name.c_str(), order, qualityText(c.request.build).c_str(), origin.stopAboveReferenceDb,
+        guarantee);
     return a;
   }
   a.meetsEntered = origin.flatnessDb <= c.request.requirement.rippleDb + kCheckMarginDb && stopMet;
@@ -424,11 +427,11 @@ std::optional<int> lowestReaching(const Context& c) {
 // The line for an order at or beyond the floor.
 std::string floorText(const Context& c, int order, double floor) {
   const std::string name(approximationName(c.request.synthesis.approximation));
-  return formatted("%s are at or below the floor of predistortion for the %s design of "
-                   "order %d (ripple %g dB, k %.6g): it needs %s",
-                   qualityText(c.request.build).c_str(), name.c_str(), order, c.rippleDb,
-                   c.scaling.k,
-                   qualityAboveText(c.request.build, c.dissipation.mean / floor).c_str());
+  return formatted(
+      "%s are at or below the floor of predistortion for the %s design of "
+      "order %d (ripple %g dB, k %.6g): it needs %s",
+      qualityText(c.request.build).c_str(), name.c_str(), order, c.rippleDb, c.scaling.k,
+      qualityAboveText(c.request.build, c.dissipation.mean / floor).c_str());
 }
 
 }  // namespace
@@ -498,9 +501,10 @@ MadeDesign predistortedDesign(const DesignRequest& request,
     return MadeDesign::failed(kRefusedRequest, *refused);
   const EnteredRequirement& entered = request.requirement;
   const BandEdges edges = bandEdgesOf(entered);
-  if (const auto refused = refusedEdges(entered)) return MadeDesign::failed(kRefusedRequest, *refused);
-  Context c{request, edges, prototypeScalingOf(entered, edges), entered.rippleDb, {}, {}, 0.0,
-            prototypeLoadOf(request), margins.has_value()};
+  if (const auto refused = refusedEdges(entered))
+    return MadeDesign::failed(kRefusedRequest, *refused);
+  Context c{request, edges, prototypeScalingOf(entered, edges), entered.rippleDb,   {},
+            {},      0.0,   prototypeLoadOf(request),           margins.has_value()};
   if (margins) {
     c.scaling.k = margins->k;
     c.rippleDb = margins->rippleDb;
@@ -520,8 +524,8 @@ MadeDesign predistortedDesign(const DesignRequest& request,
     d.symmetricEdges = geometricallySymmetric(edges, 1e-9);
   }
   c.enteredLoadOhms = entered.loadOhms ? *entered.loadOhms : entered.sourceOhms;
-  c.dissipation = kindDissipation(c.scaling, request.build, qualityHertz(request, d),
-                                  request.synthesis.dual);
+  c.dissipation =
+      kindDissipation(c.scaling, request.build, qualityHertz(request, d), request.synthesis.dual);
 
   const std::string name(approximationName(request.synthesis.approximation));
   const std::optional<int> lowest = lowestReaching(c);
@@ -554,17 +558,18 @@ MadeDesign predistortedDesign(const DesignRequest& request,
                    : std::string("; no order up to 25 works with these parts");
       return MadeDesign::failed(kNoDesign, why);
     }
-    if (a.failure == Failure::kFloor) return MadeDesign::failed(kNoDesign, floorText(c, *forced, a.floor));
-    return MadeDesign::failed(kNoDesign, a.failure == Failure::kEngine
-                                             ? formatted("no predistorted %s design of order %d: ",
-                                                         name.c_str(), *forced) + a.why
-                                             : a.why);
+    if (a.failure == Failure::kFloor)
+      return MadeDesign::failed(kNoDesign, floorText(c, *forced, a.floor));
+    return MadeDesign::failed(
+        kNoDesign,
+        a.failure == Failure::kEngine
+            ? formatted("no predistorted %s design of order %d: ", name.c_str(), *forced) + a.why
+            : a.why);
   }
   if (!lowest) {
     return MadeDesign::failed(
-        kNoDesign, formatted("no %s design up to order %d reaches %g dB at k = %.6g",
-                             name.c_str(), kHighestSynthesisOrder, entered.attenuationDb,
-                             c.scaling.k));
+        kNoDesign, formatted("no %s design up to order %d reaches %g dB at k = %.6g", name.c_str(),
+                             kHighestSynthesisOrder, entered.attenuationDb, c.scaling.k));
   }
   auto [works, first] = search(*lowest, std::nullopt);
   if (works) return MadeDesign::of(std::move(*works->design));

@@ -105,9 +105,9 @@ TEST(ResistorPart, TakesItsShareOfTheLaddersPowerFromTheLoad) {
   lossless.circuit.quality = {};
   const SParameters s = sParameters(lossless.circuit, lossless.circuit.values(), 3e6);
   EXPECT_LT(std::norm(s.s11) + std::norm(s.s21), 1.0 - 1e-3);
-  EXPECT_NEAR(lossAt(lossless.circuit, 1.0), 10.0 * std::log10((r + load) / load) +
-                                                 10.0 * std::log10(std::pow(50.0 + r + load, 2) /
-                                                                   (4.0 * 50.0 * (r + load))),
+  EXPECT_NEAR(lossAt(lossless.circuit, 1.0),
+              10.0 * std::log10((r + load) / load) +
+                  10.0 * std::log10(std::pow(50.0 + r + load, 2) / (4.0 * 50.0 * (r + load))),
               1e-9);
 }
 
@@ -118,15 +118,16 @@ TEST(ResistorPart, LeavesTheLossPolesAndTheBandsToTheLadder) {
   const auto section = [](double load) {
     Builder b(50.0, load);
     b.shunt(b.part("C1", PartType::kCapacitor, 300e-12));
-    b.series(Network::inParallel({b.part("L2", PartType::kInductor, 0.9e-6),
-                                  b.part("C2", PartType::kCapacitor, 40e-12)}));
+    b.series(Network::inParallel(
+        {b.part("L2", PartType::kInductor, 0.9e-6), b.part("C2", PartType::kCapacitor, 40e-12)}));
     b.shunt(b.part("C3", PartType::kCapacitor, 300e-12));
     return b;
   };
   Builder plain = section(100.0);
   Builder matched = section(50.0);
   matched.series(matched.part("Rm", PartType::kResistor, 50.0));
-  const std::vector<double> poles = lossPoles(LadderResponse(plain.circuit, plain.circuit.values()));
+  const std::vector<double> poles =
+      lossPoles(LadderResponse(plain.circuit, plain.circuit.values()));
   const std::vector<double> withResistor =
       lossPoles(LadderResponse(matched.circuit, matched.circuit.values()));
   ASSERT_EQ(poles.size(), 1u);

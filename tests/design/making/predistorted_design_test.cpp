@@ -96,7 +96,8 @@ class LossyLadder {
   Complex impedance(const std::string& name, double w) const {
     const Part& p = parts_.at(name);
     if (p.type == "inductor") return Complex(inductorOhmsPerHenry_ * p.value, w * p.value);
-    if (p.type == "capacitor") return 1.0 / Complex(capacitorSiemensPerFarad_ * p.value, w * p.value);
+    if (p.type == "capacitor")
+      return 1.0 / Complex(capacitorSiemensPerFarad_ * p.value, w * p.value);
     return p.value;
   }
   Complex sideBySide(const JsonValue& legs, double w) const {
@@ -128,9 +129,7 @@ class LossyLadder {
 class ClosedForm {
  public:
   ClosedForm(const std::string& approximation, int order, double rippleDb)
-      : approximation_(approximation),
-        n_(order),
-        eps2_(std::pow(10.0, rippleDb / 10.0) - 1.0) {
+      : approximation_(approximation), n_(order), eps2_(std::pow(10.0, rippleDb / 10.0) - 1.0) {
     if (approximation_ != "bessel") return;
     double low = 1e-6, high = 1e3;
     for (int i = 0; i < 200; ++i) {
@@ -142,7 +141,8 @@ class ClosedForm {
 
   std::optional<double> lossDb(double u) const {
     const double x = std::fabs(u);
-    if (approximation_ == "butterworth") return 10.0 * std::log10(1.0 + eps2_ * std::pow(x, 2 * n_));
+    if (approximation_ == "butterworth")
+      return 10.0 * std::log10(1.0 + eps2_ * std::pow(x, 2 * n_));
     if (approximation_ == "chebyshev") {
       const double t = x <= 1.0 ? std::cos(n_ * std::acos(x)) : std::cosh(n_ * std::acosh(x));
       return 10.0 * std::log10(1.0 + eps2_ * t * t);
@@ -156,14 +156,12 @@ class ClosedForm {
   double bessel(double w) const {
     const Complex s(0.0, w);
     Complex previous = 1.0, current = s + 1.0;
-    double atZeroPrevious = 1.0, atZero = 1.0;
+    double atZero = 1.0;  // theta_n(0) = (2n - 1) theta_(n-1)(0)
     for (int k = 2; k <= n_; ++k) {
       const Complex next = double(2 * k - 1) * current + s * s * previous;
-      const double nextAtZero = (2 * k - 1) * atZero;
       previous = current, current = next;
-      atZeroPrevious = atZero, atZero = nextAtZero;
+      atZero *= 2 * k - 1;
     }
-    (void)atZeroPrevious;
     return std::norm(current) / (atZero * atZero);
   }
 
@@ -314,14 +312,20 @@ TEST_F(PredistortedDesign, KeepsTheShapeThePlainDesignLosesFromNearTheFloorToHig
     double topQ = 1000.0;
   };
   const Case cases[] = {
-      {lpf, "chebyshev", 1.02, 1.0},     {lpf, "butterworth", 1.02, 1.0},
+      {lpf, "chebyshev", 1.02, 1.0},
+      {lpf, "butterworth", 1.02, 1.0},
       // The plain Bessel LPF of order 3 keeps its shape to 0.001 dB at
       // Q 1000, to 0.003 dB at Q 300: little to predistort there.
-      {lpf, "legendre", 1.02, 1.0},      {lpfWide, "bessel", 1.02, 1.0, 300.0},
-      {bpf, "chebyshev", 1.3, 1.0},      {bpf, "butterworth", 1.3, 1.0},
-      {bpf, "legendre", 1.3, 1.0},       {bpfWide, "bessel", 1.3, 1.0},
-      {lpf, "chebyshev", 1.3, 4.0},      {bpf, "legendre", 1.5, 4.0},
-      {hpf, "chebyshev", 1.02, 1.0},     {hpf, "legendre", 1.3, 3.0},
+      {lpf, "legendre", 1.02, 1.0},
+      {lpfWide, "bessel", 1.02, 1.0, 300.0},
+      {bpf, "chebyshev", 1.3, 1.0},
+      {bpf, "butterworth", 1.3, 1.0},
+      {bpf, "legendre", 1.3, 1.0},
+      {bpfWide, "bessel", 1.3, 1.0},
+      {lpf, "chebyshev", 1.3, 4.0},
+      {bpf, "legendre", 1.5, 4.0},
+      {hpf, "chebyshev", 1.02, 1.0},
+      {hpf, "legendre", 1.3, 3.0},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> base = c.requirement.arguments(c.approximation);
@@ -360,8 +364,9 @@ TEST_F(PredistortedDesign, KeepsTheShapeThePlainDesignLosesFromNearTheFloorToHig
       std::vector<std::string> plainArguments =
           joined(joined(base, parts), {"--order", std::to_string(order)});
       if (std::string(c.approximation) == "chebyshev" && order % 2 == 0) {
-        plainArguments = joined(
-            plainArguments, {"--load", exactText(50.0 * ownChebyshevRatio(c.requirement.rippleDb))});
+        plainArguments =
+            joined(plainArguments,
+                   {"--load", exactText(50.0 * ownChebyshevRatio(c.requirement.rippleDb))});
       }
       const JsonValue plain = json(plainArguments);
       const Shape plainShape = shapeOf(LossyLadder(plain), c.requirement.bands, closed);
@@ -392,10 +397,29 @@ TEST_F(PredistortedDesign, ReproducesZverevsButterworthOfOrderThreeAtQ20) {
   // load, the program's loss at DC less its matching resistor's.
   const double eps = std::sqrt(std::pow(10.0, 0.3) - 1.0);
   const double f3 = 1e6 * std::pow(eps, -1.0 / 3.0);
-  const JsonValue d = json({"lpf", "--synthesise", "--predistort", "--approximation",
-                            "butterworth", "--order", "3", "--impedance", "50", "--ripple", "3",
-                            "--attenuation", "20", "--pass", "1", "--stop", "3", "--q-inductor",
-                            "20", "--q-capacitor", "20", "--q-at", mhz(f3)});
+  const JsonValue d = json({"lpf",
+                            "--synthesise",
+                            "--predistort",
+                            "--approximation",
+                            "butterworth",
+                            "--order",
+                            "3",
+                            "--impedance",
+                            "50",
+                            "--ripple",
+                            "3",
+                            "--attenuation",
+                            "20",
+                            "--pass",
+                            "1",
+                            "--stop",
+                            "3",
+                            "--q-inductor",
+                            "20",
+                            "--q-capacitor",
+                            "20",
+                            "--q-at",
+                            mhz(f3)});
   ASSERT_TRUE(d.has("predistortion"));
   std::map<std::string, double> value;
   for (const JsonValue& part : d["components"].elements)
@@ -417,9 +441,9 @@ TEST_F(PredistortedDesign, ReproducesZverevsButterworthOfOrderThreeAtQ20) {
   const LossyLadder ladder(d);
   const double loss = ladder.without(terminations["resistor"]["name"].text, own * r).lossDb(1.0);
   EXPECT_NEAR(loss, 0.958, 5e-4);
-  EXPECT_NEAR(d["predistortion"]["referenceLossDb"].number() -
-                  terminations["resistor"]["lossDb"].number(),
-              0.958, 5e-4);
+  EXPECT_NEAR(
+      d["predistortion"]["referenceLossDb"].number() - terminations["resistor"]["lossDb"].number(),
+      0.958, 5e-4);
 }
 
 TEST_F(PredistortedDesign, RefusesAQAtTheFloorNamingTheLeastQAndTheLowestOrder) {
@@ -508,7 +532,8 @@ TEST_F(PredistortedDesign, RefusesWhatItCannotPredistort) {
        "--predistort: only with an all-pole approximation"},
       {joined(joined(typical.arguments("inverse-chebyshev"), {"--predistort"}), q),
        "--predistort: only with an all-pole approximation"},
-      {joined(typical.arguments("chebyshev"), {"--predistort"}), "--predistort: needs --q-inductor"},
+      {joined(typical.arguments("chebyshev"), {"--predistort"}),
+       "--predistort: needs --q-inductor"},
       {{"lpf", "--predistort", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40",
         "--pass", "10", "--stop", "12", "--q-inductor", "100"},
        "--predistort: only with --synthesise or --yield"},
@@ -530,10 +555,32 @@ TEST_F(PredistortedDesign, DesignsForAYieldAmongPredistortedDesigns) {
   // --yield --predistort: the chosen design is predistorted, with margins,
   // and its fresh Monte Carlo judges each build's stop band above its own
   // loss at DC.
-  const JsonValue d = json({"lpf", "--yield", "50", "--tolerance", "0.5", "--seed", "3",
-                            "--trials", "300", "--predistort", "--approximation", "chebyshev",
-                            "--impedance", "50", "--ripple", "0.5", "--attenuation", "30", "--pass",
-                            "10", "--stop", "15", "--q-inductor", "100", "--q-capacitor", "100"});
+  const JsonValue d = json({"lpf",
+                            "--yield",
+                            "50",
+                            "--tolerance",
+                            "0.5",
+                            "--seed",
+                            "3",
+                            "--trials",
+                            "300",
+                            "--predistort",
+                            "--approximation",
+                            "chebyshev",
+                            "--impedance",
+                            "50",
+                            "--ripple",
+                            "0.5",
+                            "--attenuation",
+                            "30",
+                            "--pass",
+                            "10",
+                            "--stop",
+                            "15",
+                            "--q-inductor",
+                            "100",
+                            "--q-capacitor",
+                            "100"});
   ASSERT_TRUE(d.has("predistortion"));
   ASSERT_TRUE(d.has("yieldSearch"));
   EXPECT_EQ(d["check"]["stopJudgedBy"].text, "aboveReference");
