@@ -13,7 +13,8 @@
 // with traps, and Chebyshev, without) for every kind, plain and dual, of
 // orders 2, 5, 24 and 25; the sheets' pattern; and networks built by hand,
 // nested two and three levels deep, as coupled resonators and with
-// parasitic and stray capacitors.
+// parasitic and stray capacitors; predistorted ladders with their matching
+// resistor.
 #include "design/writers/schematic_svg.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ constexpr int kToolTimeoutSeconds = 120;
 
 // The ladder that filtercalc-design synthesises for a kind: 50 ohm, a
 // steepness of 0.7 about 10 MHz, the order and the approximation forced.
-LadderCircuit prototypeCircuit(FilterType kind, Approximation approximation, int order, bool dual) {
+LadderCircuit prototypeCircuit(FilterType kind, Approximation approximation, int order, bool dual,
+                               const std::vector<std::string>& more = {}) {
   const auto band = [](double centre, double width) {
     const double lower = (-width + std::sqrt(width * width + 4 * centre * centre)) / 2;
     return testing_support::exactText(lower) + "," + testing_support::exactText(lower + width);
@@ -80,6 +82,7 @@ LadderCircuit prototypeCircuit(FilterType kind, Approximation approximation, int
       break;
   }
   if (dual) arguments.push_back("--dual");
+  arguments.insert(arguments.end(), more.begin(), more.end());
   const ParsedCommandLine parsed = parseArguments(arguments);
   EXPECT_EQ(parsed.action, ParsedCommandLine::Action::kDesign) << parsed.error;
   MadeDesign made = synthesiseDesign(parsed.request);
@@ -230,6 +233,16 @@ std::vector<Drawing> drawings() {
   add("deeply-nested", deeplyNested());
   add("lossy",
       withQuality(prototypeCircuit(FilterType::kBandPass, Approximation::kElliptic, 3, false)));
+  // Predistorted ladders end in a matching resistor: in series with the
+  // load, or across it in the dual.
+  const std::vector<std::string> predistorted = {"--predistort", "--q-inductor", "300",
+                                                 "--q-capacitor", "300"};
+  add("predistorted-lpf",
+      prototypeCircuit(FilterType::kLowPass, Approximation::kChebyshev, 5, false, predistorted));
+  add("predistorted-lpf-dual",
+      prototypeCircuit(FilterType::kLowPass, Approximation::kChebyshev, 5, true, predistorted));
+  add("predistorted-bpf",
+      prototypeCircuit(FilterType::kBandPass, Approximation::kButterworth, 3, false, predistorted));
   // Texts the document must escape or clean: markup, quotes, a control
   // character, a byte that is not UTF-8.
   Drawing odd{
@@ -747,8 +760,7 @@ TEST(SchematicSvg, EveryDrawingIsItsCircuitAndRendersCleanly) {
     std::vector<std::string> parts;
     for (size_t p = 0; p < d.circuit.parts.size(); ++p) {
       const Part& part = d.circuit.parts[p];
-      parts.push_back(std::string("part ") + part.label + " " +
-                      (part.type == PartType::kInductor ? "inductor" : "capacitor") + " " +
+      parts.push_back(std::string("part ") + part.label + " " + partTypeName(part.type) + " " +
                       part.label + " | " + shown(d.valueTexts[p]));
     }
     // The terminations' values in the notation the parts' are tested in.
