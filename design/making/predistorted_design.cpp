@@ -24,12 +24,12 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // converge from there, from farther still. Once it has, the load is moved
 // back towards the own load (or straight to the entered load where that
 // lies farther from the source's resistance: no resistor then), half the
-// way at a time and half as far again where the correction (the load
-// held) does not converge there, up to
-// kLoadSteps corrections down to steps of kLeastLoadStep of the way: the
-// nearer the own load, the less the flat loss (predistortion.h, the
-// terminations). The corrected family ends short of the own load (for the
-// typical BPF of order 7 at Q 1000, 6 % short), which the steps approach.
+// way at a time, and half as far again where the correction (the load
+// held) does not converge there: at most kLoadSteps corrections, down to
+// steps of kLeastLoadStep of the way. The nearer the own load, the less
+// the flat loss (predistortion.h, the terminations). The corrected family
+// ends short of the own load (for the typical BPF of order 7 at Q 1000,
+// 6 % short), which the steps approach.
 constexpr double kStartsBeyondOwnLoad[] = {1.1, 1.5, 2.0, 3.0};
 constexpr int kLoadSteps = 12;
 constexpr double kLeastLoadStep = 1.0 / 64.0;
@@ -77,14 +77,13 @@ std::string qualityAboveText(const BuildOptions& build, double scale) {
 // What every order of the request shares.
 struct Context {
   const DesignRequest& request;
-  BandEdges edges;
   PrototypeScaling scaling;
-  double rippleDb;
-  FilterDesign skeleton;  // the requirement, the edges, the centre
-  KindDissipation dissipation;
-  double enteredLoadOhms;    // built
-  double prototypeLoadOhms;  // the entered load in the prototype's terms
-  bool withMargins;
+  double rippleDb = 0.0;
+  FilterDesign skeleton{};  // the requirement, the edges, the centre
+  KindDissipation dissipation{};
+  double enteredLoadOhms = 0.0;    // built
+  double prototypeLoadOhms = 1.0;  // the entered load in the prototype's terms
+  bool withMargins = false;
 };
 
 PrototypeSpec specOf(const Context& c, int order) {
@@ -158,8 +157,6 @@ struct Attempt {
   std::string why;
   double floor = 0.0;
   std::optional<FilterDesign> design;
-  double flatnessDb = 0.0;  // the shape's failure: what it reaches
-  double targetDb = 0.0;
   bool meetsEntered = false;  // the entered requirement: the order search's test
 };
 
@@ -351,8 +348,6 @@ Attempt attempt(const Context& c, int order, bool forced, std::optional<int> low
   origin.stopAboveReferenceDb = check.bands.stop.lossDb - origin.referenceLossDb;
   if (!check.passMet) {
     a.failure = Failure::kShape;
-    a.flatnessDb = origin.flatnessDb;
-    a.targetDb = origin.targetFlatnessDb;
     a.why = formatted(
         "the predistorted %s design of order %d with %s reaches a flatness of "
         "%.4f dB, not the ripple %g dB",
@@ -503,8 +498,9 @@ MadeDesign predistortedDesign(const DesignRequest& request,
   const BandEdges edges = bandEdgesOf(entered);
   if (const auto refused = refusedEdges(entered))
     return MadeDesign::failed(kRefusedRequest, *refused);
-  Context c{request, edges, prototypeScalingOf(entered, edges), entered.rippleDb,   {},
-            {},      0.0,   prototypeLoadOf(request),           margins.has_value()};
+  Context c{request, prototypeScalingOf(entered, edges), entered.rippleDb};
+  c.prototypeLoadOhms = prototypeLoadOf(request);
+  c.withMargins = margins.has_value();
   if (margins) {
     c.scaling.k = margins->k;
     c.rippleDb = margins->rippleDb;

@@ -492,6 +492,27 @@ TEST_F(PredistortedDesign, RefusesAQAtTheFloorNamingTheLeastQAndTheLowestOrder) 
   }
 }
 
+TEST_F(PredistortedDesign, NamesTheFlatnessItReachesWhereTheCorrectionFallsShort) {
+  // Inductors of Q 20 among capacitors of Q 400: the correction of a
+  // Butterworth ladder of order 12 for such unequal Q finds no nearby
+  // ladder of the shape (order 11 it does). One line, status 1, the
+  // flatness reached; nothing on standard output.
+  const Requirement r{{"lpf", 0.0, 10e6, 15e6, 0.0}, 0.1, 20.0};
+  const std::vector<std::string> base =
+      joined(joined(r.arguments("butterworth"), {"--predistort"}), quality(20.0, 400.0));
+  const RunResult failed = run(joined(base, {"--order", "12"}));
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
+  const size_t at = failed.err.find("reaches a flatness of ");
+  ASSERT_NE(at, std::string::npos) << failed.err;
+  EXPECT_GT(std::stod(failed.err.substr(at + 22)), 0.1 + 1e-3);
+  EXPECT_NE(failed.err.find("not the ripple 0.1 dB"), std::string::npos) << failed.err;
+  const JsonValue works = json(joined(base, {"--order", "11"}));
+  ASSERT_TRUE(works.has("predistortion"));
+  EXPECT_NEAR(shapeOf(LossyLadder(works), r.bands).flatnessDb, 0.1, 1e-3);
+}
+
 TEST_F(PredistortedDesign, NgspiceFindsTheFlatnessOfALossyNetlist) {
   // The BPF with unequal Q, its netlist's loss resistors and matching
   // resistor run by ngspice over the pass band: the ripple's flatness, and
