@@ -49,6 +49,8 @@ enum class EndMatching {
 };
 
 const char* matchingName(EndMatching matching);  // "series capacitor", ...
+// Why an end is matched so, one clause for a sentence.
+const char* matchingReason(EndMatching matching);
 
 // The values of a coupled form, in henries and farads.
 struct CoupledValues {

@@ -354,12 +354,28 @@ CoupledOutcome designCoupledOrder(const PrototypeDesign& prototype, const Couple
   return {std::move(d), std::nullopt};
 }
 
+int lowestCoupledOrderReaching(const PrototypeSpec& p) {
+  for (int order = kLowestPrototypeOrder; order < kHighestPrototypeOrder; ++order) {
+    if (designAttenuationDb(p.approximation, order, p.rippleDb, p.k) >= p.attenuationDb) {
+      return order;
+    }
+  }
+  return kHighestPrototypeOrder;
+}
+
 CoupledOutcome designLowestCoupledOrder(const PrototypeSpec& prototype, const CoupledSpec& spec,
-                                        int firstOrder) {
+                                        std::optional<int> firstOrder) {
   PrototypeSpec ps = prototype;
+  int first = kLowestPrototypeOrder;
+  try {
+    first = firstOrder.value_or(lowestCoupledOrderReaching(prototype));
+  } catch (const DesignError& error) {
+    return {std::nullopt, CoupledError{CoupledError::Reason::kPrototype, error.what(),
+                                       std::nullopt, std::nullopt}};
+  }
   double bestStop = -std::numeric_limits<double>::infinity();
-  int bestOrder = firstOrder;
-  for (int order = std::max(firstOrder, kLowestPrototypeOrder); order <= kHighestPrototypeOrder;
+  int bestOrder = first;
+  for (int order = std::max(first, kLowestPrototypeOrder); order <= kHighestPrototypeOrder;
        ++order) {
     ps.order = order;
     ps.loadOhms = ps.approximation == Approximation::kChebyshev && order % 2 == 0

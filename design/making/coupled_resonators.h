@@ -41,6 +41,7 @@
 #ifndef FILTERCALC_DESIGN_MAKING_COUPLED_RESONATORS_H_
 #define FILTERCALC_DESIGN_MAKING_COUPLED_RESONATORS_H_
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,7 +94,7 @@ std::string inductanceReason(InductanceChoice choice, double sourceOhms, double 
 struct CoupledFigures {
   BandExtreme pass;   // the largest loss up to the entered pass edges
   BandExtreme stop;   // the smallest loss from the entered stop edges on
-  double edgeLossDb[4];  // at bottomMinusL, cutoutMinusU, cutoutPlusU, bottomPlusL
+  std::array<double, 4> edgeLossDb{};  // at bottomMinusL, cutoutMinusU, cutoutPlusU, bottomPlusL
   bool meets = false;    // within kCoupledCheckMarginDb of both
 };
 
@@ -154,13 +155,21 @@ struct CoupledOutcome {
 // its function is the correction's target.
 CoupledOutcome designCoupledOrder(const PrototypeDesign& prototype, const CoupledSpec& spec);
 
-// The lowest order from firstOrder to kHighestPrototypeOrder whose design
-// meets the requirement, the prototypes made by the engine from `prototype`
-// (its order replaced, its load 1 ohm, or an even Chebyshev's own ratio).
-// Stops at the first order the form cannot realise. The error of that
-// order, or kNoOrder naming the best stop-band loss reached.
+// The lowest order whose design attenuation (the prototype's at its stop
+// edge, designAttenuationDb) reaches prototype.attenuationDb, of either
+// parity: the ends take up an even Chebyshev's own load ratio, which a
+// ladder between equal terminations cannot (kHighestPrototypeOrder where
+// none does). Throws DesignError for arguments outside the engine's domain.
+int lowestCoupledOrderReaching(const PrototypeSpec& prototype);
+
+// The lowest order from firstOrder (by default lowestCoupledOrderReaching)
+// to kHighestPrototypeOrder whose design meets the requirement, the
+// prototypes made by the engine from `prototype` (its order replaced, its
+// load 1 ohm, or an even Chebyshev's own ratio). Stops at the first order
+// the form cannot realise, with that order's error; kNoOrder names the
+// best stop-band loss reached.
 CoupledOutcome designLowestCoupledOrder(const PrototypeSpec& prototype, const CoupledSpec& spec,
-                                        int firstOrder);
+                                        std::optional<int> firstOrder = std::nullopt);
 
 // The widest pass band (Hz, at spec's centre; the band scaled about it,
 // the prototype kept) for which the form can be realised with the default

@@ -58,11 +58,6 @@ std::optional<EndParts> shuntEnd(double omega, double r, double rs, double budge
   return EndParts{EndMatching::kShuntCapacitor, cp, 1.0 / own};
 }
 
-double spread(const std::vector<double>& values) {
-  const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-  return *hi / *lo;
-}
-
 }  // namespace
 
 NarrowBandCoupling narrowBandCoupling(const PrototypeLadder& ladder, double w) {
@@ -145,27 +140,17 @@ std::optional<CoupledLayout> narrowBandLayout(CoupledTopology topology,
   if (topology == CoupledTopology::kTopC) {
     for (double k : c.k) v.couplings.push_back(k * cr);
     for (size_t j = 1; j + 1 < n; ++j) v.resonators[j] = cr - v.couplings[j - 1] - v.couplings[j];
-    const double budgetA = cr - v.couplings.front(), budgetB = cr - v.couplings.back();
-    const double rpA = c.inputQ * x, rpB = c.outputQ * x;
-    // Each end: the series capacitor or the divider, whichever gives the
-    // smaller spread; the series capacitor where they tie.
-    const std::optional<EndParts> options[2][2] = {
-        {seriesEnd(omega, rs, rpA, budgetA), tappedEnd(omega, rs, rpA, budgetA)},
-        {seriesEnd(omega, rl, rpB, budgetB), tappedEnd(omega, rl, rpB, budgetB)}};
-    double best = std::numeric_limits<double>::infinity();
-    for (int a = 0; a < 2; ++a) {
-      for (int b = 0; b < 2; ++b) {
-        if (!options[0][a] || !options[1][b]) continue;
-        std::vector<double> all = v.couplings;
-        for (size_t j = 1; j + 1 < n; ++j) all.push_back(v.resonators[j]);
-        for (const EndParts* e : {&*options[0][a], &*options[1][b]}) {
-          all.push_back(e->coupling);
-          all.push_back(e->resonator);
-        }
-        const double s = spread(all);
-        if (s < best * (1.0 - 1e-12)) best = s, input = options[0][a], output = options[1][b];
-      }
-    }
+    // Each end: the series capacitor, unless it would take more of the end
+    // resonator's capacitance than the resonator keeps for its own
+    // capacitor; then the divider.
+    const auto choose = [&](double r, double rp, double budget) {
+      const std::optional<EndParts> series = seriesEnd(omega, r, rp, budget);
+      if (series && budget - series->resonator <= series->resonator) return series;
+      const std::optional<EndParts> tapped = tappedEnd(omega, r, rp, budget);
+      return tapped ? tapped : series;
+    };
+    input = choose(rs, c.inputQ * x, cr - v.couplings.front());
+    output = choose(rl, c.outputQ * x, cr - v.couplings.back());
   } else {
     const double sr = 1.0 / cr;
     for (double k : c.k) v.couplings.push_back(cr / k);

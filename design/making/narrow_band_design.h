@@ -49,11 +49,19 @@
 //          lowers R no further for the reactance it takes, so the mesh's ends
 //          are always the shunt capacitor.)
 //
-// Which top-C end: the series capacitor, unless the divider gives the
-// filter a smaller spread of capacitor values (largest over smallest): it
-// does where a large inductance leaves the end resonator little capacitance
-// of its own beside the series capacitor, which the divider then replaces
-// by two parts larger than the resonator's capacitance.
+// Which top-C end: the series capacitor (one small part, the resonator's
+// own capacitor kept as its tuning capacitor), unless it would take more of
+// the end resonator's capacitance than the resonator keeps for its own
+// capacitor: then the divider, whose upper part is the whole of the
+// resonator's capacitance (its tuning capacitor) and both parts larger than
+// the capacitance the series capacitor would leave. That happens with a
+// large inductance (the series capacitor's share grows towards the whole
+// budget near the upper end of the range) and at wide bandwidths (an
+// external Q near 2 or below, strong couplings); with the default
+// inductance the series capacitor takes at most half of the resonator's
+// capacitance, √(Q - 1) / Q of it. The divider also puts a transmission
+// zero at infinity (C1b shorts the termination there), where the series
+// capacitors leave top-C a floor of loss set by its capacitors alone.
 //
 // The default inductance: the resonators' reactance at the centre equal to
 // the terminations', X = √(Rs RL). It lies in the middle (geometrically) of
