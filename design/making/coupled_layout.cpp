@@ -8,55 +8,28 @@ namespace {
 
 class Builder {
  public:
-  explicit Builder(const CoupledLayout& layout) : layout_(layout) {
+  explicit Builder(const CoupledLayout& layout) : layout_(layout), values_(layout.values) {
     circuit_.kind = FilterKind::kBandPass;
-    circuit_.order = static_cast<int>(layout.values.resonators.size());
-    circuit_.nodeCount = 1;
+    circuit_.order = static_cast<int>(values_.resonators.size());
     circuit_.sourceOhms = layout.sourceOhms;
     circuit_.loadOhms = layout.loadOhms;
-    structure_ = layout.structure;
-    structure_.inductors.clear();
-    structure_.resonators.clear();
-    structure_.couplings.clear();
+    structure_.topology = layout.structure.topology;
+    structure_.input = layout.structure.input;
+    structure_.output = layout.structure.output;
+    structure_.resonators.assign(static_cast<size_t>(circuit_.order), -1);
   }
 
   CoupledCircuit build() {
-    const int n = circuit_.order;
-    const CoupledValues& v = layout_.values;
     if (structure_.topology == CoupledTopology::kTopC) {
-      inputEndTopC();
-      for (int i = 1; i <= n; ++i) {
-        if (i > 1) {
-          const int c = part(couplingLabel(i - 1, i), PartType::kCapacitor,
-                             v.couplings[static_cast<size_t>(i - 2)]);
-          structure_.couplings.push_back(c);
-          series(Network::ofPart(c));
-        }
-        topCResonator(i);
-      }
-      outputEndTopC();
+      topC();
     } else {
-      structure_.inputCoupling =
-          part(couplingLabel(0, 1), PartType::kCapacitor, v.inputCoupling);
-      shunt(Network::ofPart(structure_.inputCoupling));
-      for (int i = 1; i <= n; ++i) {
-        const int l = part("L" + std::to_string(i), PartType::kInductor, v.inductance);
-        const int c = part("C" + std::to_string(i), PartType::kCapacitor,
-                           v.resonators[static_cast<size_t>(i - 1)]);
-        structure_.inductors.push_back(l);
-        structure_.resonators.push_back(c);
-        series(Network::inSeries({Network::ofPart(l), Network::ofPart(c)}));
-        pair(l, c, true, i);
-        if (i < n) {
-          const int k = part(couplingLabel(i, i + 1), PartType::kCapacitor,
-                             v.couplings[static_cast<size_t>(i - 1)]);
-          structure_.couplings.push_back(k);
-          shunt(Network::ofPart(k));
-        }
-      }
-      structure_.outputCoupling =
-          part(couplingLabel(n, n + 1), PartType::kCapacitor, v.outputCoupling);
-      shunt(Network::ofPart(structure_.outputCoupling));
+      mesh();
+    }
+    const bool inSeries = structure_.topology == CoupledTopology::kMesh;
+    const std::vector<double>& targets = layout_.alignmentHertz;
+    for (size_t i = 0; i < structure_.inductors.size(); ++i) {
+      circuit_.resonators.push_back({structure_.inductors[i], structure_.resonators[i], inSeries,
+                                     i < targets.size() ? targets[i] : 0.0});
     }
     for (size_t b = 0; b < circuit_.branches.size(); ++b) {
       for (int p : circuit_.branches[b].network.parts()) {
@@ -67,9 +40,27 @@ class Builder {
   }
 
  private:
-  int part(std::string label, PartType type, double value) {
-    circuit_.parts.push_back({std::move(label), type, value, -1});
+  int capacitor(std::string label, double value) {
+    circuit_.parts.push_back({std::move(label), PartType::kCapacitor, value, -1});
     return static_cast<int>(circuit_.parts.size()) - 1;
+  }
+  int inductor(int i) {
+    circuit_.parts.push_back(
+        {"L" + std::to_string(i), PartType::kInductor, values_.inductance, -1});
+    structure_.inductors.push_back(static_cast<int>(circuit_.parts.size()) - 1);
+    return structure_.inductors.back();
+  }
+  // Resonator i's own capacitor, Ci (or the divider's upper part, Cia).
+  int own(int i, const char* suffix = "") {
+    const int c = capacitor("C" + std::to_string(i) + suffix,
+                            values_.resonators[static_cast<size_t>(i - 1)]);
+    structure_.resonators[static_cast<size_t>(i - 1)] = c;
+    return c;
+  }
+  int coupling(int i) {
+    const int c = capacitor(couplingLabel(i, i + 1), values_.couplings[static_cast<size_t>(i - 1)]);
+    structure_.couplings.push_back(c);
+    return c;
   }
 
   void series(Network network) {
@@ -80,91 +71,56 @@ class Builder {
     circuit_.branches.push_back({Placement::kShunt, circuit_.nodeCount, std::move(network)});
   }
 
-  void pair(int inductor, int capacitor, bool inSeries, int number) {
-    const auto& targets = layout_.alignmentHertz;
-    const double target =
-        static_cast<size_t>(number - 1) < targets.size() ? targets[static_cast<size_t>(number - 1)]
-                                                         : 0.0;
-    circuit_.resonators.push_back({inductor, capacitor, inSeries, target});
-  }
-
-  bool tapped(bool input) const {
-    return (input ? structure_.input : structure_.output) == EndMatching::kTappedCapacitor;
-  }
-
-  // The source's node, then C01 in series, or the divider's C1b at the tap
-  // and C1a up to the resonator.
-  void inputEndTopC() {
-    const CoupledValues& v = layout_.values;
-    if (tapped(true)) {
-      structure_.inputCoupling = part("C1b", PartType::kCapacitor, v.inputCoupling);
+  // The source's node; C01 in series, or the divider (C1b at the tap, C1a
+  // up to the resonator); the resonators at their nodes, the couplings in
+  // series between them; the load's end the same way round.
+  void topC() {
+    const int n = circuit_.order;
+    const bool tappedIn = structure_.input == EndMatching::kTappedCapacitor;
+    const bool tappedOut = structure_.output == EndMatching::kTappedCapacitor;
+    if (tappedIn) {
+      structure_.inputCoupling = capacitor("C1b", values_.inputCoupling);
       shunt(Network::ofPart(structure_.inputCoupling));
-      const int upper = part("C1a", PartType::kCapacitor, v.resonators.front());
-      upperOfDivider_.push_back(upper);
-      series(Network::ofPart(upper));
+      series(Network::ofPart(own(1, "a")));
     } else {
-      structure_.inputCoupling = part(couplingLabel(0, 1), PartType::kCapacitor, v.inputCoupling);
+      structure_.inputCoupling = capacitor(couplingLabel(0, 1), values_.inputCoupling);
       series(Network::ofPart(structure_.inputCoupling));
     }
-  }
-
-  void outputEndTopC() {
-    const int n = circuit_.order;
-    const CoupledValues& v = layout_.values;
-    if (tapped(false)) {
-      const int upper =
-          part("C" + std::to_string(n) + "a", PartType::kCapacitor, v.resonators.back());
-      pairWithUpper(upper, n);
-      series(Network::ofPart(upper));
-      structure_.outputCoupling =
-          part("C" + std::to_string(n) + "b", PartType::kCapacitor, v.outputCoupling);
+    for (int i = 1; i <= n; ++i) {
+      if (i > 1) series(Network::ofPart(coupling(i - 1)));
+      const Network l = Network::ofPart(inductor(i));
+      const bool divided = (i == 1 && tappedIn) || (i == n && tappedOut);
+      shunt(divided ? l : Network::inParallel({l, Network::ofPart(own(i))}));
+    }
+    if (tappedOut) {
+      series(Network::ofPart(own(n, "a")));
+      structure_.outputCoupling = capacitor("C" + std::to_string(n) + "b", values_.outputCoupling);
       shunt(Network::ofPart(structure_.outputCoupling));
     } else {
-      structure_.outputCoupling =
-          part(couplingLabel(n, n + 1), PartType::kCapacitor, v.outputCoupling);
+      structure_.outputCoupling = capacitor(couplingLabel(n, n + 1), values_.outputCoupling);
       series(Network::ofPart(structure_.outputCoupling));
     }
   }
 
-  // Resonator i at its own node: Li || Ci, or Li alone where a divider is
-  // its capacitor.
-  void topCResonator(int i) {
+  // C01 across the source's node; the resonators in series, the couplings
+  // to ground at the nodes between them; C(n)(n+1) across the load's.
+  void mesh() {
     const int n = circuit_.order;
-    const CoupledValues& v = layout_.values;
-    const int l = part("L" + std::to_string(i), PartType::kInductor, v.inductance);
-    structure_.inductors.push_back(l);
-    const bool divided = (i == 1 && tapped(true)) || (i == n && tapped(false));
-    if (divided && i == 1) {
-      structure_.resonators.push_back(upperOfDivider_.front());
-      pair(l, upperOfDivider_.front(), false, i);
-      shunt(Network::ofPart(l));
-      // With one resonator both ends would be dividers of one capacitor;
-      // the forms have two or more.
-      return;
+    structure_.inputCoupling = capacitor(couplingLabel(0, 1), values_.inputCoupling);
+    shunt(Network::ofPart(structure_.inputCoupling));
+    for (int i = 1; i <= n; ++i) {
+      const Network l = Network::ofPart(inductor(i));
+      series(Network::inSeries({l, Network::ofPart(own(i))}));
+      if (i < n) shunt(Network::ofPart(coupling(i)));
     }
-    if (divided) {
-      pendingInductor_ = l;
-      structure_.resonators.push_back(-1);  // the divider's C(n)a, made next
-      shunt(Network::ofPart(l));
-      return;
-    }
-    const int c =
-        part("C" + std::to_string(i), PartType::kCapacitor, v.resonators[static_cast<size_t>(i - 1)]);
-    structure_.resonators.push_back(c);
-    shunt(Network::inParallel({Network::ofPart(l), Network::ofPart(c)}));
-    pair(l, c, false, i);
-  }
-
-  void pairWithUpper(int upper, int n) {
-    structure_.resonators.back() = upper;
-    pair(pendingInductor_, upper, false, n);
+    structure_.outputCoupling = capacitor(couplingLabel(n, n + 1), values_.outputCoupling);
+    shunt(Network::ofPart(structure_.outputCoupling));
   }
 
   const CoupledLayout& layout_;
+  const CoupledValues& values_;
   LadderCircuit circuit_;
   CoupledStructure structure_;
-  std::vector<int> upperOfDivider_;
-  int pendingInductor_ = -1;
 };
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <numbers>
 #include <stdexcept>
 #include <utility>
 
@@ -101,11 +100,11 @@ Attempt narrowBand(const PrototypeDesign& p, const CoupledSpec& spec, double ban
     r.inductance = *spec.inductanceHenries;
     r.choice = InductanceChoice::kGiven;
   } else {
-    r.inductance = defaultInductance(spec.topology, r.coupling, spec.centreHertz,
-                                     spec.sourceOhms, spec.loadOhms);
-    const double matched = std::sqrt(spec.sourceOhms * spec.loadOhms) /
-                           (2.0 * std::numbers::pi * spec.centreHertz);
-    r.choice = r.inductance == matched ? InductanceChoice::kMatchedReactance
+    const DefaultInductance chosen = defaultInductance(spec.topology, r.coupling,
+                                                       spec.centreHertz, spec.sourceOhms,
+                                                       spec.loadOhms);
+    r.inductance = chosen.henries;
+    r.choice = chosen.matchedReactance ? InductanceChoice::kMatchedReactance
                                        : InductanceChoice::kRangeMiddle;
   }
   if (!(r.inductance > r.range.lowest && r.inductance < r.range.highest)) {

@@ -111,12 +111,14 @@ InductanceRange inductanceRange(CoupledTopology topology, const NarrowBandCoupli
   return {lowest / omega, highest / omega};
 }
 
-double defaultInductance(CoupledTopology topology, const NarrowBandCoupling& c,
-                         double centreHertz, double rs, double rl) {
+DefaultInductance defaultInductance(CoupledTopology topology, const NarrowBandCoupling& c,
+                                    double centreHertz, double rs, double rl) {
   const double matched = std::sqrt(rs * rl) / (kTwoPi * centreHertz);
   const InductanceRange range = inductanceRange(topology, c, centreHertz, rs, rl);
-  if (range.empty() || (matched > range.lowest && matched < range.highest)) return matched;
-  return std::sqrt(range.lowest * range.highest);
+  if (range.empty() || (matched > range.lowest && matched < range.highest)) {
+    return {matched, true};
+  }
+  return {std::sqrt(range.lowest * range.highest), false};
 }
 
 std::optional<CoupledLayout> narrowBandLayout(CoupledTopology topology,

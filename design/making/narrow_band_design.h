@@ -115,9 +115,14 @@ InductanceRange inductanceRange(CoupledTopology topology, const NarrowBandCoupli
 // wide for the form.
 bool resonatorsKeepCapacitance(const NarrowBandCoupling& coupling);
 
-// The default inductance (see the header), in henries.
-double defaultInductance(CoupledTopology topology, const NarrowBandCoupling& coupling,
-                         double centreHertz, double sourceOhms, double loadOhms);
+// The default inductance (see the header), in henries, and whether it is
+// the one of the matched reactance (else the range's middle).
+struct DefaultInductance {
+  double henries;
+  bool matchedReactance;
+};
+DefaultInductance defaultInductance(CoupledTopology topology, const NarrowBandCoupling& coupling,
+                                    double centreHertz, double sourceOhms, double loadOhms);
 
 // The narrow-band values with inductance L (inside the range), every
 // resonator aligned at the centre; nullopt where a part would not be
