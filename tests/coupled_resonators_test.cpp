@@ -576,6 +576,41 @@ TEST(CoupledResonators, ClassicalCentreLossEstimate) {
             centreLossDb(*outcome.design, poor));
 }
 
+// Where Newton's method does not reach the prototype's response from the
+// narrow-band values (a Bessel of order 6 at 12 %: its first coupling is
+// strong and its input resonator heavily loaded), the continuation from a
+// narrower band does, and the form meets its edges.
+TEST(CoupledResonators, ContinuationReachesWhatNewtonAloneDoesNot) {
+  constexpr double kF0 = 10e6;
+  PrototypeSpec ps;
+  ps.approximation = Approximation::kBessel;
+  ps.order = 6;
+  ps.rippleDb = 3.0;
+  ps.k = 0.6;
+  const PrototypeDesign prototype = designPrototype(ps);
+  const double w = kF0 * 0.12 / std::sqrt(ps.k);
+  const auto [passLow, passHigh] = imagesOf(kF0, w, std::sqrt(ps.k));
+  const auto [stopLow, stopHigh] = imagesOf(kF0, w, 1.0 / std::sqrt(ps.k));
+  for (CoupledTopology topology : {CoupledTopology::kTopC, CoupledTopology::kMesh}) {
+    SCOPED_TRACE(topologyName(topology));
+    CoupledSpec spec;
+    spec.topology = topology;
+    spec.centreHertz = kF0;
+    spec.bandwidthHertz = w;
+    spec.requirement = {edgesOf({ps.approximation, 3.0, 9.0, passLow, passHigh, stopLow, stopHigh}),
+                        3.0, 9.0};
+    const CoupledOutcome outcome = designCoupledOrder(prototype, spec);
+    ASSERT_TRUE(outcome.design) << outcome.error->message;
+    const CoupledDesign& d = *outcome.design;
+    EXPECT_TRUE(d.report.continued);
+    EXPECT_TRUE(d.report.corrected.meets);
+    const std::vector<double> values = d.circuit.values();
+    EXPECT_NEAR(nodalLossDb(d.circuit, values, passLow), 3.0, 1e-7);
+    EXPECT_NEAR(nodalLossDb(d.circuit, values, passHigh), 3.0, 1e-7);
+    EXPECT_GE(sampled(d.circuit, values, spec.requirement.edges).stopMin, 9.0);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Refusals and findings.
 

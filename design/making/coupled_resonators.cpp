@@ -152,18 +152,17 @@ Attempt realise(const PrototypeDesign& p, const CoupledSpec& spec, double bandwi
   double t = 0.5;
   std::vector<double> factors;
   bool started = false;
-  for (int i = 0; i < kContinuationStarts && !started; ++i, t /= 2.0) {
+  for (int i = 0; i < kContinuationStarts && !started; ++i) {
     const Attempt narrower = narrowBand(p, spec, t * bandwidthHertz);
-    if (!narrower.realised ||
-        !sameStructure(narrower.realised->narrow.structure, r.narrow.structure)) {
-      continue;
+    if (narrower.realised &&
+        sameStructure(narrower.realised->narrow.structure, r.narrow.structure)) {
+      const CorrectionOutcome c =
+          correctCoupled(narrower.realised->narrow.circuit, narrower.realised->narrow.structure,
+                         targetOf(p, spec, t * bandwidthHertz));
+      if (c.corrected) factors = c.corrected->factors, started = true;
     }
-    const CorrectionOutcome c =
-        correctCoupled(narrower.realised->narrow.circuit, narrower.realised->narrow.structure,
-                       targetOf(p, spec, t * bandwidthHertz));
-    if (c.corrected) factors = c.corrected->factors, started = true;
+    if (!started) t /= 2.0;
   }
-  if (started) t *= 2.0;
   double step = (1.0 - t) / 4.0;
   for (int i = 0; started && i < kMostContinuationSteps && step >= kSmallestContinuationStep;
        ++i) {
