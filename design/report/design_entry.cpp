@@ -6,7 +6,9 @@
 #include "design/making/calculator_design.h"
 #include "design/making/synthesised_design.h"
 #include "design/making/yield_search.h"
+#include "design/parts/listed_parts.h"
 #include "design/parts/part_losses.h"
+#include "design/parts/stray_capacitance.h"
 #include "design/yield/tolerance_yield.h"
 #include "design/yield/yield_settings.h"
 
@@ -60,7 +62,14 @@ DesignOutcome designFilter(const DesignRequest& request, const DesignMonitor& mo
   MadeDesign design = made(request, seed, monitor);
   if (design.stopped) return stopped();
   if (!design.design) return failed(design.failureStatus, std::move(design.failure));
+  // Design for yield applied the strays to its candidates already.
+  if (!design.design->stray) applyStrayCapacitance(request, *design.design);
   applyPartLosses(request, *design.design);
+  if (request.build.parts) {
+    if (const auto missing = missingType(design.design->circuit, *request.build.parts)) {
+      return failed(kNoDesign, *missing);
+    }
+  }
   const int trials = yieldSettingsOf(request, seed).trials;
   std::optional<DesignReport> report =
       makeReport(request, std::move(*design.design), seed, [&monitor, trials](int done) {

@@ -40,6 +40,7 @@ std::vector<EdgeLoss> edgeLosses(const DesignReport& r) {
                   std::nullopt};
     if (r.printedValues) loss.printedDb = insertionLossDb(r.circuit(), *r.printedValues, edge.hertz);
     if (r.standard) loss.standardDb = insertionLossDb(r.circuit(), r.standard->values, edge.hertz);
+    if (r.listed) loss.listedDb = insertionLossDb(r.listed->circuit, r.listed->values, edge.hertz);
     edges.push_back(loss);
   }
   return edges;
@@ -51,8 +52,48 @@ std::string formatted(const char* format, double a, double b = 0.0) {
   return text;
 }
 
+// "node 3", "nodes 1 and 6", "nodes 1, 2 and 6".
+std::string nodesText(const std::vector<int>& nodes) {
+  std::string text = nodes.size() == 1 ? "node " : "nodes ";
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (i > 0) text += i + 1 == nodes.size() ? " and " : ", ";
+    text += std::to_string(nodes[i]);
+  }
+  return text;
+}
+
+// What the board's strays did to the design, and what the listed parts did.
+void explainBuild(DesignReport& r) {
+  const FilterDesign& d = r.design;
+  if (d.stray) {
+    const StrayCapacitance& s = *d.stray;
+    const std::string pf = formatted("%g pF", s.farads * 1e12);
+    if (!s.negativeNodes.empty()) {
+      r.findings.push_back("The stray " + pf + " at " + nodesText(s.negativeNodes) +
+                           " is more than the shunt capacitor there: taken out, the capacitor "
+                           "would go negative, so it stays as designed and the stray adds to "
+                           "it. A smaller stray (a tighter layout) or a lower impedance helps.");
+    }
+    if (!s.noCapacitorNodes.empty()) {
+      r.findings.push_back(
+          "The stray " + pf + " at " + nodesText(s.noCapacitorNodes) + " stays: " +
+          (d.synthesis ? "there is no shunt capacitor there to take it out of."
+                       : "the table's design is the calculator's own, and its capacitors stay "
+                         "as the sheet gives them."));
+    }
+  }
+  if (r.listedCheck && !r.listedCheck->met() && r.exact.met()) {
+    r.findings.push_back(
+        "Built of the listed parts, the filter misses: their values, their Q and their "
+        "self-resonance move its response. Parts closer to the full-precision values (a list "
+        "with more values, or --combine), parts of a higher Q or a higher self-resonance, or a "
+        "design with margins (--yield) help.");
+  }
+}
+
 void explainMisses(DesignReport& r) {
   const FilterDesign& d = r.design;
+  if (d.requirement.judgeFlatness && r.listed) return;
   if (d.requirement.judgeFlatness) {
     if (!r.exact.met()) {
       r.findings.push_back(
@@ -141,9 +182,72 @@ std::string trimmed(const std::string& field) {
   return first == std::string::npos ? "" : field.substr(first, last - first + 1);
 }
 
-std::vector<ComponentRow> componentRows(const DesignReport& r) {
+std::string positionOf(const Branch& branch) {
+  return placementWord(branch.placement) + " " + std::to_string(branch.node) + "-" +
+         std::to_string(branch.toNode());
+}
+
+std::vector<BranchRow> branchRows(const LadderCircuit& c) {
+  std::vector<BranchRow> rows;
+  for (const Branch& branch : c.branches) rows.push_back({positionOf(branch), branchFormula(c, branch)});
+  return rows;
+}
+
+const char* roleName(PartRole role) {
+  switch (role) {
+    case PartRole::kSelfResonance:
+      return "self-resonance";
+    case PartRole::kStray:
+      return "stray";
+    case PartRole::kComponent:
+      break;
+  }
+  return "component";
+}
+
+// The parts of the circuit built of listed parts; without a list, the
+// parasitic elements of the design's circuit (its strays).
+std::vector<BuiltPartRow> builtPartRows(const DesignReport& r, const PartsList* list) {
+  const LadderCircuit& c = r.builtCircuit();
+  const std::vector<double>& values = r.builtValues();
+  const size_t designParts = r.circuit().parts.size();
+  std::vector<BuiltPartRow> rows;
+  for (size_t i = 0; i < c.parts.size(); ++i) {
+    const Part& part = c.parts[i];
+    if (!r.listed && !part.parasitic()) continue;
+    const Branch& branch = c.branches[static_cast<size_t>(part.branch)];
+    BuiltPartRow row{part.label, part.type, unitOf(part.type), values[i], roleName(part.role),
+                     positionOf(branch), branch.node, branch.toNode(), "", "", std::nullopt,
+                     "", std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    if (part.of >= 0) row.belongsTo = c.parts[static_cast<size_t>(part.of)].label;
+    if (r.listed && !part.parasitic()) {
+      // The design's part it builds, and the row it comes from.
+      const int designPart = part.of >= 0 && static_cast<size_t>(i) >= designParts ? part.of
+                                                                                 : static_cast<int>(i);
+      row.belongsTo = r.circuit().parts[static_cast<size_t>(designPart)].label;
+      size_t component = 0;
+      for (int k = 0; k < designPart; ++k) component += !r.circuit().parts[static_cast<size_t>(k)].parasitic();
+      const PartBuild& build = r.listed->builds[component];
+      const bool second = static_cast<int>(i) != designPart;
+      const ListedChoice& choice = second ? *build.second : build.first;
+      const ListedRow& listed = list->rows[static_cast<size_t>(choice.row)];
+      row.combination = !build.second ? "alone" : build.parallel ? "parallel" : "series";
+      row.line = listed.line;
+      row.name = listed.name;
+      row.tolerancePercent = listed.tolerancePercent;
+      row.q = listed.q;
+      row.qAtHertz = listed.qAtHertz;
+      row.srfHertz = listed.srfHertz;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<ComponentRow> componentRows(const DesignReport& r, const PartsList* list) {
   const LadderCircuit& c = r.circuit();
   std::vector<ComponentRow> rows;
+  size_t component = 0;
   for (size_t i = 0; i < c.parts.size(); ++i) {
     const Part& part = c.parts[i];
     const Branch& branch = c.branches[static_cast<size_t>(part.branch)];
@@ -154,10 +258,14 @@ std::vector<ComponentRow> componentRows(const DesignReport& r) {
                      placementWord(branch.placement),
                      branch.node,
                      branch.toNode(),
-                     placementWord(branch.placement) + " " + std::to_string(branch.node) + "-" +
-                         std::to_string(branch.toNode()),
+                     positionOf(branch),
                      branchFormula(c, branch),
                      {},
+                     {},
+                     {},
+                     {},
+                     {},
+                     false,
                      {},
                      {},
                      {},
@@ -170,6 +278,20 @@ std::vector<ComponentRow> componentRows(const DesignReport& r) {
     if (r.standard) {
       row.standard = r.standard->values[i];
       row.deviationPercent = deviationPercent(r.exactValues[i], r.standard->values[i]);
+    }
+    row.parasitic = part.parasitic();
+    if (r.listed && !row.parasitic) {
+      const PartBuild& build = r.listed->builds[component++];
+      row.build = build;
+      row.listed = build.value;
+      row.listedDeviationPercent = deviationPercent(r.exactValues[i], build.value);
+      const auto nameOf = [list](const ListedChoice& choice) {
+        const std::string& name = list->rows[static_cast<size_t>(choice.row)].name;
+        return name.empty() ? "line " + std::to_string(list->rows[static_cast<size_t>(choice.row)].line)
+                            : name;
+      };
+      row.listedNames = nameOf(build.first);
+      if (build.second) row.listedNames += (build.parallel ? " || " : " + ") + nameOf(*build.second);
     }
     rows.push_back(std::move(row));
   }
@@ -187,9 +309,16 @@ std::vector<ResonatorRow> resonatorRows(const DesignReport& r) {
                      pair.targetHertz,
                      pairHertz(pair, r.exactValues),
                      {},
+                     {},
                      {}};
     if (r.printedValues) row.printedHertz = pairHertz(pair, *r.printedValues);
     if (r.standard) row.standardHertz = pairHertz(pair, r.standard->values);
+    if (r.listed) {
+      size_t inductor = 0, capacitor = 0;
+      for (int k = 0; k < pair.inductor; ++k) inductor += !c.parts[static_cast<size_t>(k)].parasitic();
+      for (int k = 0; k < pair.capacitor; ++k) capacitor += !c.parts[static_cast<size_t>(k)].parasitic();
+      row.listedHertz = resonantHertz(r.listed->builds[inductor].value, r.listed->builds[capacitor].value);
+    }
     rows.push_back(std::move(row));
   }
   return rows;
@@ -199,7 +328,7 @@ std::vector<ResonatorRow> resonatorRows(const DesignReport& r) {
 // those it shows between terminations of those resistances: the circuit
 // into the source's resistance.
 std::vector<SweepPoint> sweepResponseOf(const DesignReport& r) {
-  LadderCircuit referred = r.circuit();
+  LadderCircuit referred = r.builtCircuit();
   referred.loadOhms = referred.sourceOhms;
   const LadderResponse ladder(referred, r.builtValues());
   std::vector<SweepPoint> points;
@@ -267,6 +396,12 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
     r.standard = standardCircuit(circuit, r.exactValues, r.exact.met(), *request.build.series,
                                  requirement);
   }
+  const PartsList* list = request.build.parts ? &*request.build.parts : nullptr;
+  if (list) {
+    r.listed = std::move(buildFromList(circuit, r.exactValues, *list, request.build.combine).build);
+    r.listedCheck = checkRequirement(r.listed->circuit, r.listed->values, requirement);
+    r.listedDelay = groupDelayOverPassBand(r.listed->circuit, r.listed->values, requirement.edges);
+  }
   r.exactDelay = groupDelayOverPassBand(circuit, r.exactValues, requirement.edges);
   if (r.printedValues) {
     r.printedDelay = groupDelayOverPassBand(circuit, *r.printedValues, requirement.edges);
@@ -276,12 +411,14 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
   }
   r.edges = edgeLosses(r);
   explainMisses(r);
+  explainBuild(r);
   r.sweep = sweepOf(request, r.design.requirement.edges);
   if (request.output.format == OutputFormat::kTouchstone) r.sweepResponse = sweepResponseOf(r);
   r.seedGiven = request.tolerance.seed.has_value();
   if (request.runsTrials()) {
-    const YieldSettings settings = yieldSettingsOf(request, seed);
-    r.yield = estimateYield(circuit, r.builtValues(), requirement, settings, monitor);
+    YieldSettings settings = yieldSettingsOf(request, seed);
+    if (r.listed) settings.partTolerancePercent = r.listed->tolerancePercent;
+    r.yield = estimateYield(r.builtCircuit(), r.builtValues(), requirement, settings, monitor);
     if (!r.yield) return std::nullopt;
     if (r.design.yieldSearch) {
       const YieldFigures& f = r.yield->judged();
@@ -292,7 +429,9 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
                                                               : "the stop band";
     }
   }
-  r.components = componentRows(r);
+  r.components = componentRows(r, list);
+  r.builtParts = builtPartRows(r, list);
+  r.builtBranches = branchRows(r.builtCircuit());
   r.resonators = resonatorRows(r);
   r.culprits = culpritRows(r);
   if (request.output.plot) r.curves = responseCurvesOf(r);
