@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "circuit/part_parasitics.h"
 #include "design/yield/yield_settings.h"
 
 namespace filtercalc {
@@ -211,8 +212,18 @@ std::vector<BuiltPartRow> builtPartRows(const DesignReport& r, const PartsList* 
   const LadderCircuit& c = r.builtCircuit();
   const std::vector<double>& values = r.builtValues();
   const size_t designParts = r.circuit().parts.size();
-  std::vector<BuiltPartRow> rows;
+  // Each component with what belongs to it, then the strays.
+  std::vector<int> order;
+  for (size_t i = 0; i < designParts; ++i) {
+    if (c.parts[i].parasitic()) continue;
+    for (int k : partsBelongingTo(c, static_cast<int>(i))) order.push_back(k);
+  }
   for (size_t i = 0; i < c.parts.size(); ++i) {
+    if (c.parts[i].role == PartRole::kStray) order.push_back(static_cast<int>(i));
+  }
+  std::vector<BuiltPartRow> rows;
+  for (const int index : order) {
+    const auto i = static_cast<size_t>(index);
     const Part& part = c.parts[i];
     if (!r.listed && !part.parasitic()) continue;
     const Branch& branch = c.branches[static_cast<size_t>(part.branch)];
@@ -398,6 +409,8 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
   }
   const PartsList* list = request.build.parts ? &*request.build.parts : nullptr;
   if (list) {
+    r.partsList = *list;
+    r.combine = request.build.combine;
     r.listed = std::move(buildFromList(circuit, r.exactValues, *list, request.build.combine).build);
     r.listedCheck = checkRequirement(r.listed->circuit, r.listed->values, requirement);
     r.listedDelay = groupDelayOverPassBand(r.listed->circuit, r.listed->values, requirement.edges);

@@ -146,7 +146,9 @@ struct DesignReport {
   // With --format touchstone: the built circuit over the sweep.
   std::vector<SweepPoint> sweepResponse;
   std::optional<StandardCircuit> standard;  // --series
-  // --parts: the design built of listed parts, and its figures.
+  // --parts: the list, the design built of listed parts, and its figures.
+  std::optional<PartsList> partsList;
+  bool combine = false;
   std::optional<ListedBuild> listed;
   std::optional<LossCheck> listedCheck;
   std::optional<GroupDelaySpread> listedDelay;

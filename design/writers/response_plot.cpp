@@ -102,6 +102,10 @@ ResponsePlot responsePlotOf(const DesignReport& r) {
   add("Exact values", curves.exact, LineStyle::kSolid);
   if (curves.printed) add("Values as printed on the sheet", *curves.printed, LineStyle::kDashed);
   if (curves.standard) add(builtValuesText(r), *curves.standard, LineStyle::kSolid);
+  if (curves.listed) {
+    add("Listed parts: " + r.partsList->name + ", SHA-256 " + r.partsList->sha256, *curves.listed,
+        LineStyle::kSolid);
+  }
   const Requirement& q = r.design.requirement;
   // Between unequal terminations the limits lie the flat loss higher.
   plot.mask = requirementMask(responseKind(kind), passLimitDb(q), stopLimitDb(q), maskEdges(q.edges));
