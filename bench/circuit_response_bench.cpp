@@ -1,6 +1,6 @@
 // The one simulation's cost: an evaluation of the loss and a check of the
 // bands, for lossless ladders (the four-real path), for parts with a
-// finite Q (the complex path) and for real parts with their own Q and
+// finite Q (the complex path) and for listed parts with their own Q and
 // self-resonance and a stray capacitance at every node.
 //
 //   filtercalc_circuit_response_bench [--rounds N] [--evaluations N] [--checks N]
@@ -21,7 +21,10 @@
 
 #include "circuit/circuit_response.h"
 #include "design/making/synthesised_design.h"
+#include "design/parts/listed_parts.h"
 #include "design/parts/part_losses.h"
+#include "design/parts/parts_list_reader.h"
+#include "design/parts/stray_capacitance.h"
 #include "design/program/command_line.h"
 #include "design/values/requirement_check.h"
 
@@ -81,7 +84,14 @@ Options parse(int argc, char** argv) {
 struct Case {
   const char* name;
   std::vector<std::string> arguments;
+  bool listed = false;  // built of kList's parts, with a 2 pF stray at every node
 };
+
+// Inductors with a Q of 80 and a self-resonance, capacitors with a Q of 600.
+constexpr char kList[] =
+    "type,value,tolerance,q,q_at_mhz,srf_mhz,min,max\n"
+    "L,E24,2,80,10,400,10n,100u\n"
+    "C,E24,2,600,10,2000,1p,100n\n";
 
 const Case kCases[] = {
     {"LPF order 7, lossless",
@@ -94,6 +104,11 @@ const Case kCases[] = {
      {"bpf", "--synthesise", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40",
       "--pass", "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492", "--q-inductor",
       "150", "--q-capacitor", "800"}},
+    {"BPF order 5, listed parts",
+     {"bpf", "--synthesise", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40",
+      "--pass", "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492",
+      "--stray-capacitance", "2"},
+     true},
 };
 
 volatile double gSink = 0;
@@ -119,8 +134,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "filtercalc_circuit_response_bench: %s\n", made.failure.c_str());
       return 1;
     }
+    applyStrayCapacitance(parsed.request, *made.design);
     applyPartLosses(parsed.request, *made.design);
-    const FilterDesign& d = *made.design;
+    FilterDesign& d = *made.design;
+    if (c.listed) {
+      const PartsList list = *readPartsList(kList, "bench").list;
+      ListedBuild built = *buildFromList(d.circuit, d.circuit.values(), list, false).build;
+      d.circuit = std::move(built.circuit);
+      d.requirement.judgeFlatness = true;
+    }
     const std::vector<double> values = d.circuit.values();
     const LadderResponse ladder(d.circuit, values);
     const BandEdges& e = d.requirement.edges;

@@ -119,6 +119,9 @@ void explainMisses(DesignReport& r) {
   }
   if (!d.table) return;
   const bool bandKind = isBandKind(r.kind());
+  // With the board's strays the table's values are not the circuit's: the
+  // strays' finding says why it misses.
+  if (!r.exact.met() && d.stray) return;
   if (!r.exact.met()) {
     if (!d.table->reachesRequiredK) {
       char text[256];
@@ -281,7 +284,7 @@ std::vector<ComponentRow> componentRows(const DesignReport& r, const PartsList* 
                      {},
                      {},
                      {}};
-    if (r.design.sheet) {
+    if (r.design.sheet && i < r.design.sheet->fields.size()) {
       row.sheetField = r.design.sheet->fields[i];
       row.printed = trimmed(*row.sheetField);
       row.printedValue = r.design.sheet->values[i];
@@ -400,7 +403,11 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
   r.exactValues = circuit.values();
   r.exact = checkRequirement(circuit, r.exactValues, requirement);
   if (r.design.sheet) {
+    // The sheet prints the components; the strays are the circuit's own.
     r.printedValues = r.design.sheet->values;
+    for (size_t i = r.printedValues->size(); i < circuit.parts.size(); ++i) {
+      r.printedValues->push_back(circuit.parts[i].value);
+    }
     r.printed = checkRequirement(circuit, *r.printedValues, requirement);
   }
   if (request.build.series) {

@@ -597,7 +597,8 @@ std::string tuningSection(const DesignReport& r) {
   if (!s.tuned.met()) {
     bool unpaired = false;
     for (size_t i = 0; i < r.circuit().parts.size(); ++i) {
-      unpaired = unpaired || !inSomePair(r.circuit(), static_cast<int>(i));
+      unpaired = unpaired || (!inSomePair(r.circuit(), static_cast<int>(i)) &&
+                              !r.circuit().parts[i].parasitic());
     }
     t += line(
         "  Tuning alone does not restore the requirement: what it leaves (the ratio of L to C in "
