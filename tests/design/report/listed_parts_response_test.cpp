@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/design_runs.h"
+#include "tests/support/json_ladder.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/ngspice.h"
 #include "tests/support/run_program.h"
@@ -206,6 +207,58 @@ TEST_F(DesignListedParts, NgspiceAgreesWithTheModel) {
   for (const testing_support::SpiceRow& row : rows) {
     EXPECT_NEAR(row.lossDb, ours.lossDb(row.hertz), 1e-4 + 1e-6 * row.lossDb) << row.hertz;
   }
+}
+
+// Strays alone, without a list: a synthesised design takes them out of the
+// shunt capacitors, so that the circuit with its strays (as the JSON lists
+// it, simulated by the tests' own ladder) is the design's response again,
+// while a design whose nodes have no shunt capacitor (an HPF's) keeps them
+// and says so.
+TEST_F(DesignListedParts, StraysAreTakenOutOfTheShuntCapacitors) {
+  const auto run = [this](const std::vector<std::string>& arguments) {
+    const RunResult result = testing_support::runDesign(arguments, dir_.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    return result;
+  };
+  const std::vector<std::string> bandPass = {
+      "bpf", "--synthesise", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40",
+      "--pass", "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492"};
+  const JsonValue plain = testing_support::parseJson(run(joined(bandPass, {"--format", "json"})).out);
+  const JsonValue stray = testing_support::parseJson(
+      run(joined(bandPass, {"--stray-capacitance", "10", "--format", "json"})).out);
+  EXPECT_NEAR(stray["check"]["exact"]["passLossDb"].number(),
+              plain["check"]["exact"]["passLossDb"].number(), 1e-6);
+  EXPECT_NEAR(stray["check"]["exact"]["stopLossDb"].number(),
+              plain["check"]["exact"]["stopLossDb"].number(), 1e-5);
+  ASSERT_EQ(stray["parasitics"].elements.size(), 3u);
+  const testing_support::JsonLadder ladder(stray, "value");
+  for (const JsonValue& edge : stray["check"]["edges"].elements) {
+    EXPECT_NEAR(static_cast<double>(ladder.lossDb(edge["hz"].number())),
+                edge["exactLossDb"].number(), 1e-6);
+  }
+  EXPECT_EQ(stray["findings"].elements.size(), 0u);
+
+  const RunResult highPass = run({"hpf", "--synthesise", "--impedance", "50", "--ripple", "0.1",
+                                  "--attenuation", "40", "--pass", "150", "--stop", "100",
+                                  "--stray-capacitance", "2"});
+  EXPECT_NE(highPass.out.find("The stray 2 pF at nodes 1, 2, 3 and 4 stays: there is no shunt "
+                              "capacitor there to take it out of."),
+            std::string::npos)
+      << highPass.out;
+}
+
+// A stray larger than a node's shunt capacitor cannot come out of it: the
+// capacitor stays, and a finding names the node.
+TEST_F(DesignListedParts, AStrayLargerThanTheShuntCapacitorIsNamed) {
+  const RunResult result = testing_support::runDesign(
+      joined(kVhfLowPass, {"--stray-capacitance", "20"}), dir_.path());
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  // C1 (22.4045 pF) and C3 (36.1798 pF) give 20 pF up; C5 (18.8856 pF) cannot, and stays.
+  EXPECT_NE(result.out.find("The stray 20 pF at node 3 is more than the shunt capacitor there"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("  C1     shunt 1-0   2.40446 pF"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("  C5     shunt 3-0   18.8856 pF"), std::string::npos) << result.out;
 }
 
 }  // namespace
