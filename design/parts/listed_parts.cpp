@@ -107,48 +107,33 @@ ListedBuildResult buildFromList(const LadderCircuit& design, std::span<const dou
   const std::vector<ListedChoice> capacitors = partsOfType(list, PartType::kCapacitor);
   ListedBuild b;
   b.circuit = design;
-  const size_t designParts = design.parts.size();
-  for (size_t i = 0; i < designParts; ++i) {
+  // The row each listed part of the build comes from, by its index.
+  std::vector<int> rowOf(design.parts.size(), -1);
+  for (size_t i = 0; i < design.parts.size(); ++i) {
     const Part& part = design.parts[i];
     if (part.parasitic()) continue;
-    const bool inductor = part.type == PartType::kInductor;
-    const std::vector<ListedChoice>& available = inductor ? inductors : capacitors;
+    const std::vector<ListedChoice>& available =
+        part.type == PartType::kInductor ? inductors : capacitors;
     if (available.empty()) return {std::nullopt, *missingType(design, list)};
     const PartBuild build = nearestBuild(values[i], part.type, available, list, combine);
     const ListedRow& first = list.rows[static_cast<size_t>(build.first.row)];
     Part& built = b.circuit.parts[i];
     built.value = build.first.value;
     built.quality = OwnQuality{first.q, first.qAtHertz};
+    rowOf[i] = build.first.row;
     if (build.second) {
       const std::string label = built.label;
       built.label = label + "a";
       const ListedRow& second = list.rows[static_cast<size_t>(build.second->row)];
-      const int j =
-          addSecondPart(b.circuit, static_cast<int>(i), label + "b", build.second->value, build.parallel);
+      const int j = addSecondPart(b.circuit, static_cast<int>(i), label + "b",
+                                  build.second->value, build.parallel);
       b.circuit.parts[static_cast<size_t>(j)].quality = OwnQuality{second.q, second.qAtHertz};
+      rowOf.push_back(build.second->row);
     }
     b.builds.push_back(build);
   }
   // The self-resonances, of every listed part of the build.
   const size_t listedParts = b.circuit.parts.size();
-  std::vector<int> rowOf(listedParts, -1);
-  {
-    size_t component = 0;
-    for (size_t i = 0; i < designParts; ++i) {
-      if (design.parts[i].parasitic()) continue;
-      rowOf[i] = b.builds[component].first.row;
-      ++component;
-    }
-    for (size_t i = designParts; i < listedParts; ++i) {
-      const Part& second = b.circuit.parts[i];
-      if (second.of < 0) continue;
-      for (size_t k = 0, c = 0; k < designParts; ++k) {
-        if (design.parts[k].parasitic()) continue;
-        if (static_cast<int>(k) == second.of) rowOf[i] = b.builds[c].second->row;
-        ++c;
-      }
-    }
-  }
   for (size_t i = 0; i < listedParts; ++i) {
     if (rowOf[i] < 0) continue;
     const ListedRow& row = list.rows[static_cast<size_t>(rowOf[i])];
