@@ -209,6 +209,30 @@ TEST_F(DesignListedParts, NgspiceAgreesWithTheModel) {
   }
 }
 
+// Every output names the list and carries its SHA-256, as sha256sum
+// (coreutils) computes it from the file.
+TEST_F(DesignListedParts, EveryOutputNamesTheListAndItsDigest) {
+  testing_support::writeFile(dir_.path() / "parts.csv", listText(true));
+  testing_support::Command sum;
+  sum.argv = {"sha256sum", "parts.csv"};
+  sum.directory = dir_.path();
+  const RunResult summed = testing_support::runCommand(sum);
+  ASSERT_EQ(summed.exitStatus, 0) << summed.err;
+  const std::string digest = summed.out.substr(0, 64);
+  for (const char* format : {"text", "csv", "json", "spice", "touchstone"}) {
+    SCOPED_TRACE(format);
+    const RunResult result = testing_support::runDesign(
+        joined(kVhfLowPass, {"--parts", "parts.csv", "--format", format, "--plot", "plot.svg"}),
+        dir_.path());
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.out.find("parts.csv"), std::string::npos);
+    EXPECT_NE(result.out.find(digest), std::string::npos);
+    const std::string plot = testing_support::readFile(dir_.path() / "plot.svg");
+    EXPECT_NE(plot.find("Listed parts (parts.csv, SHA-256 " + digest.substr(0, 16)),
+              std::string::npos);
+  }
+}
+
 // Strays alone, without a list: a synthesised design takes them out of the
 // shunt capacitors, so that the circuit with its strays (as the JSON lists
 // it, simulated by the tests' own ladder) is the design's response again,
