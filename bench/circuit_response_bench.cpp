@@ -102,12 +102,12 @@ const Case kCases[] = {
       "--pass", "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492"}},
     {"BPF order 5, Q 150 / 800",
      {"bpf", "--synthesise", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40",
-      "--pass", "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492", "--q-inductor",
-      "150", "--q-capacitor", "800"}},
+      "--pass", "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492", "--q-inductor", "150",
+      "--q-capacitor", "800"}},
     {"BPF order 5, listed parts",
      {"bpf", "--synthesise", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40",
-      "--pass", "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492",
-      "--stray-capacitance", "2"},
+      "--pass", "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492", "--stray-capacitance",
+      "2"},
      true},
 };
 

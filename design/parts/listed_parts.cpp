@@ -15,9 +15,8 @@ double distance(double x, double value) { return std::fabs(std::log(x / value));
 // The index of the available part nearest to `target`, the upper one on a
 // tie.
 size_t nearestIndex(const std::vector<ListedChoice>& available, double target) {
-  const auto above = std::lower_bound(
-      available.begin(), available.end(), target,
-      [](const ListedChoice& c, double v) { return c.value < v; });
+  const auto above = std::lower_bound(available.begin(), available.end(), target,
+                                      [](const ListedChoice& c, double v) { return c.value < v; });
   if (above == available.begin()) return 0;
   if (above == available.end()) return available.size() - 1;
   const size_t upper = static_cast<size_t>(above - available.begin());
@@ -90,8 +89,9 @@ std::optional<std::string> missingType(const LadderCircuit& design, const PartsL
   for (const Part& part : design.parts) {
     if (part.parasitic()) continue;
     const bool inductor = part.type == PartType::kInductor;
-    const bool listed = std::any_of(list.rows.begin(), list.rows.end(),
-                                    [&part](const ListedRow& row) { return row.type == part.type; });
+    const bool listed =
+        std::any_of(list.rows.begin(), list.rows.end(),
+                    [&part](const ListedRow& row) { return row.type == part.type; });
     if (!listed) {
       return printable(list.name) + ": lists no " + (inductor ? "inductor" : "capacitor") +
              ", and the design needs " + (inductor ? "inductors" : "capacitors") + " (" +
@@ -125,8 +125,8 @@ ListedBuildResult buildFromList(const LadderCircuit& design, std::span<const dou
       const std::string label = built.label;
       built.label = label + "a";
       const ListedRow& second = list.rows[static_cast<size_t>(build.second->row)];
-      const int j = addSecondPart(b.circuit, static_cast<int>(i), label + "b",
-                                  build.second->value, build.parallel);
+      const int j = addSecondPart(b.circuit, static_cast<int>(i), label + "b", build.second->value,
+                                  build.parallel);
       b.circuit.parts[static_cast<size_t>(j)].quality = OwnQuality{second.q, second.qAtHertz};
       rowOf.push_back(build.second->row);
     }
@@ -142,7 +142,8 @@ ListedBuildResult buildFromList(const LadderCircuit& design, std::span<const dou
   b.values = b.circuit.values();
   b.tolerancePercent.assign(b.circuit.parts.size(), 0.0);
   for (size_t i = 0; i < listedParts; ++i) {
-    if (rowOf[i] >= 0) b.tolerancePercent[i] = list.rows[static_cast<size_t>(rowOf[i])].tolerancePercent;
+    if (rowOf[i] >= 0)
+      b.tolerancePercent[i] = list.rows[static_cast<size_t>(rowOf[i])].tolerancePercent;
   }
   return {std::move(b), {}};
 }

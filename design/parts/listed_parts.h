@@ -65,9 +65,9 @@ PartBuild nearestBuild(double value, PartType type, const std::vector<ListedChoi
 double combinedValue(PartType type, double first, double second, bool parallel);
 
 struct ListedBuild {
-  std::vector<PartBuild> builds;  // one per component of the design, in its order
-  LadderCircuit circuit;          // the circuit of the listed parts
-  std::vector<double> values;     // one per part of that circuit
+  std::vector<PartBuild> builds;         // one per component of the design, in its order
+  LadderCircuit circuit;                 // the circuit of the listed parts
+  std::vector<double> values;            // one per part of that circuit
   std::vector<double> tolerancePercent;  // one per part of that circuit
 };
 

@@ -74,7 +74,8 @@ Fields splitFields(std::string_view line) {
       }
     } else {
       const size_t comma = line.find(',', at);
-      field = std::string(trimmed(line.substr(at, comma == std::string_view::npos ? comma : comma - at)));
+      field = std::string(
+          trimmed(line.substr(at, comma == std::string_view::npos ? comma : comma - at)));
       at = comma == std::string_view::npos ? line.size() : comma;
     }
     fields.values.push_back(std::move(field));
@@ -124,7 +125,8 @@ class Reader {
       if (!row) return failed();
       list.rows.push_back(std::move(*row));
     }
-    if (!headerRead) return failedAt(0, "no header line naming the columns (type,value,tolerance,q,q_at_mhz,...)");
+    if (!headerRead)
+      return failedAt(0, "no header line naming the columns (type,value,tolerance,q,q_at_mhz,...)");
     if (list.rows.empty()) return failedAt(0, "lists no part");
     return {std::move(list), {}};
   }
@@ -141,8 +143,8 @@ class Reader {
   }
 
   bool readHeader(std::string_view line, int number) {
-    static const char* const kKnown[] = {"type", "value", "tolerance", "q", "q_at_mhz",
-                                         "srf_mhz", "name", "min", "max"};
+    static const char* const kKnown[] = {"type",    "value", "tolerance", "q",  "q_at_mhz",
+                                         "srf_mhz", "name",  "min",       "max"};
     static const char* const kRequired[] = {"type", "value", "tolerance", "q", "q_at_mhz"};
     const Fields fields = splitFields(line);
     if (!fields.error.empty()) return fail(number, fields.error);
@@ -174,13 +176,12 @@ class Reader {
     const std::string_view text = field(values, column);
     const std::optional<double> value = plainNumber(text);
     if (!value) {
-      fail(number, std::string(column) + " " + quotedText(text) + ": " + what +
-                       " must be a number");
+      fail(number,
+           std::string(column) + " " + quotedText(text) + ": " + what + " must be a number");
       return std::nullopt;
     }
     if (!(*value > 0)) {
-      fail(number, std::string(column) + " " + quotedText(text) + ": " + what +
-                       " must be above 0");
+      fail(number, std::string(column) + " " + quotedText(text) + ": " + what + " must be above 0");
       return std::nullopt;
     }
     return value;
@@ -243,8 +244,8 @@ class Reader {
         return std::nullopt;
       }
       if (seriesValues(*row.series, *low, *high).empty()) {
-        fail(number, "no value of " + std::string(seriesName(*row.series)) +
-                         " lies from min to max");
+        fail(number,
+             "no value of " + std::string(seriesName(*row.series)) + " lies from min to max");
         return std::nullopt;
       }
       row.minValue = *low, row.maxValue = *high;
@@ -266,10 +267,12 @@ class Reader {
       row.value = *value;
     }
     std::string_view tolerance = field(v, "tolerance");
-    if (!tolerance.empty() && tolerance.back() == '%') tolerance = trimmed(tolerance.substr(0, tolerance.size() - 1));
+    if (!tolerance.empty() && tolerance.back() == '%')
+      tolerance = trimmed(tolerance.substr(0, tolerance.size() - 1));
     const std::optional<double> percent = plainNumber(tolerance);
     if (!percent) {
-      fail(number, "tolerance " + quotedText(field(v, "tolerance")) + ": must be a number of percent");
+      fail(number,
+           "tolerance " + quotedText(field(v, "tolerance")) + ": must be a number of percent");
       return std::nullopt;
     }
     if (*percent < 0 || *percent > kMaxListedTolerancePercent) {
@@ -309,9 +312,9 @@ std::optional<double> listedValue(std::string_view text, PartType type) {
     std::string_view text;
     int exponent;
   };
-  static constexpr Prefix kPrefixes[] = {{"f", -15}, {"p", -12}, {"n", -9},     {"u", -6},
-                                         {"\xC2\xB5", -6}, {"\xCE\xBC", -6}, {"m", -3},
-                                         {"k", 3},   {"K", 3},   {"M", 6},      {"G", 9}};
+  static constexpr Prefix kPrefixes[] = {{"f", -15},       {"p", -12},       {"n", -9}, {"u", -6},
+                                         {"\xC2\xB5", -6}, {"\xCE\xBC", -6}, {"m", -3}, {"k", 3},
+                                         {"K", 3},         {"M", 6},         {"G", 9}};
   for (const Prefix& prefix : kPrefixes) {
     if (text.size() <= prefix.text.size() || !text.ends_with(prefix.text)) continue;
     const std::string_view mantissa = text.substr(0, text.size() - prefix.text.size());

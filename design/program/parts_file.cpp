@@ -1,8 +1,8 @@
 #include "design/program/parts_file.h"
 
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 
 #include "design/parts/parts_list_reader.h"
 #include "platform/printable_text.h"

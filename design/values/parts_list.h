@@ -22,14 +22,14 @@ namespace filtercalc {
 struct ListedRow {
   int line = 0;  // in the list's text, from 1
   PartType type = PartType::kInductor;
-  double value = 0.0;                // henries or farads; a series row's none
-  std::optional<ESeries> series;     // the row stands for a series from minValue to maxValue
+  double value = 0.0;             // henries or farads; a series row's none
+  std::optional<ESeries> series;  // the row stands for a series from minValue to maxValue
   double minValue = 0.0, maxValue = 0.0;
   double tolerancePercent = 0.0;
-  double q = 0.0;                    // at qAtHertz, by the fixed-resistance law
+  double q = 0.0;  // at qAtHertz, by the fixed-resistance law
   double qAtHertz = 0.0;
-  std::optional<double> srfHertz;    // its self-resonant frequency
-  std::string name;                  // free text: a part number
+  std::optional<double> srfHertz;  // its self-resonant frequency
+  std::string name;                // free text: a part number
 };
 
 struct PartsList {

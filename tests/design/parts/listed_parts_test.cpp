@@ -2,6 +2,8 @@
 // them, series rows, quoting, the digest) and the rounding of a design's
 // values to the nearest listed part or, with --combine, pair, against a
 // small list whose nearest parts and pairs are worked out by hand below.
+#include "design/parts/listed_parts.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "circuit/part_parasitics.h"
-#include "design/parts/listed_parts.h"
 #include "design/parts/parts_list_reader.h"
 #include "design/parts/standard_values.h"
 
@@ -106,13 +107,11 @@ TEST(PartsList, RoundsToTheNearestListedPartOrPair) {
       // 10 + 10 in series = 5 pF: the same part twice.
       {"the same part twice in series", C, 5e-12, true, 10e-12, 10e-12, false, "c10"},
       // 8.2 || 1.5 = 9.7 exactly, but 10 pF is within its 5 % (3.1 % off).
-      {"no pair where the part is within its tolerance", C, 9.7e-12, true, 10e-12, 0, false,
-       "c10"},
+      {"no pair where the part is within its tolerance", C, 9.7e-12, true, 10e-12, 0, false, "c10"},
       // 33 pF is 1.5 % off, beyond its 1 %; a pair would have to land within
       // 0.5 % of 33.5 pF, and none does (33 || 1.5 = 34.5, 22 || 10 = 32,
       // and in series every pair is below 33).
-      {"a pair not closer by more than the tolerance", C, 33.5e-12, true, 33e-12, 0, false,
-       "c33"},
+      {"a pair not closer by more than the tolerance", C, 33.5e-12, true, 33e-12, 0, false, "c33"},
       // ln(68/47) = 0.369 < ln(100/68) = 0.386.
       {"an inductor", L, 68e-9, false, 47e-9, 0, false, "l47"},
       // 47 + 10 = 57 nH in series (0.176 off), the best of the pairs.
@@ -147,7 +146,8 @@ TEST(PartsList, TuningTakesEachPairsParasiticsIn) {
   c.sourceOhms = c.loadOhms = 50;
   // A shunt Lp || Cp at node 1, the capacitor built of two side by side.
   c.parts = {{"Lp1", PartType::kInductor, 100e-9, 0}, {"Cp1", PartType::kCapacitor, 20e-12, 0}};
-  c.branches = {{Placement::kShunt, 1, Network::inParallel({Network::ofPart(0), Network::ofPart(1)})}};
+  c.branches = {
+      {Placement::kShunt, 1, Network::inParallel({Network::ofPart(0), Network::ofPart(1)})}};
   c.resonators = {{0, 1, false, 100e6}};
   addSecondPart(c, 1, "Cp1b", 3e-12, true);
   addSelfResonance(c, 0, 1e9);
@@ -162,7 +162,8 @@ TEST(PartsList, TuningTakesEachPairsParasiticsIn) {
   }
   EXPECT_NEAR(susceptance * 50, 0.0, 1e-12);
   EXPECT_NE(tuned[1], c.parts[1].value);
-  for (size_t i = 2; i < tuned.size(); ++i) EXPECT_EQ(tuned[i], c.parts[i].value) << c.parts[i].label;
+  for (size_t i = 2; i < tuned.size(); ++i)
+    EXPECT_EQ(tuned[i], c.parts[i].value) << c.parts[i].label;
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ namespace {
 using testing_support::joined;
 using testing_support::RunResult;
 
-const std::vector<std::string> kVhfLowPass = {
-    "lpf",    "--synthesise", "--impedance", "50",  "--ripple", "0.1",
-    "--attenuation", "40",    "--pass",      "150", "--stop",   "250"};
+const std::vector<std::string> kVhfLowPass = {"lpf",      "--synthesise", "--impedance",   "50",
+                                              "--ripple", "0.1",          "--attenuation", "40",
+                                              "--pass",   "150",          "--stop",        "250"};
 
 constexpr char kHeader[] = "type,value,tolerance,q,q_at_mhz\n";
 constexpr char kGood[] = "L,68n,5,45,100\nC,22p,2,600,100\n";
@@ -30,7 +30,8 @@ struct BadList {
 TEST(PartsListErrors, EachIsOneLineNamingTheFileAndTheLine) {
   const std::string h = kHeader;
   const BadList cases[] = {
-      {"an empty file", "", "parts.csv: no header line naming the columns (type,value,tolerance,q,q_at_mhz,...)"},
+      {"an empty file", "",
+       "parts.csv: no header line naming the columns (type,value,tolerance,q,q_at_mhz,...)"},
       {"no part", "# only a comment\n" + h, "parts.csv: lists no part"},
       {"an unknown column", "type,value,tolerance,q,q_at_mhz,colour\n",
        "parts.csv, line 1: unknown column 'colour' (the columns are type, value, tolerance, q, "
@@ -81,7 +82,8 @@ TEST(PartsListErrors, AListThatCannotBeRead) {
     const RunResult result = testing_support::runDesign(
         joined(kVhfLowPass, {"--parts", name, "--output", "out.txt"}), dir.path());
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.err, std::string("filtercalc-design: error: ") + name + ": cannot be read: " + why + "\n");
+    EXPECT_EQ(result.err,
+              std::string("filtercalc-design: error: ") + name + ": cannot be read: " + why + "\n");
   }
   EXPECT_EQ(testing_support::fileNamesIn(dir.path()), std::vector<std::string>{"a-directory.csv"});
 }

@@ -32,9 +32,9 @@ using Complex = std::complex<double>;
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-const std::vector<std::string> kVhfLowPass = {
-    "lpf",    "--synthesise", "--impedance", "50",  "--ripple", "0.1",
-    "--attenuation", "40",    "--pass",      "150", "--stop",   "250"};
+const std::vector<std::string> kVhfLowPass = {"lpf",      "--synthesise", "--impedance",   "50",
+                                              "--ripple", "0.1",          "--attenuation", "40",
+                                              "--pass",   "150",          "--stop",        "250"};
 
 // The list: E24 inductors (Q 120 at 150 MHz) and capacitors (Q 800 at
 // 150 MHz), 2 % each; the inductors with or without a self-resonance.
@@ -143,7 +143,8 @@ class DesignListedParts : public testing::Test {
     testing_support::writeFile(dir_.path() / "parts.csv", listText(selfResonance));
     std::vector<std::string> arguments = joined(kVhfLowPass, {"--parts", "parts.csv"});
     if (stray) arguments = joined(arguments, {"--stray-capacitance", "2"});
-    const RunResult result = testing_support::runDesign(joined(arguments, {"--format", "json"}), dir_.path());
+    const RunResult result =
+        testing_support::runDesign(joined(arguments, {"--format", "json"}), dir_.path());
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     return testing_support::parseJson(result.out);
   }
@@ -199,7 +200,8 @@ TEST_F(DesignListedParts, NgspiceAgreesWithTheModel) {
                            "--from", "10", "--to", "3000", "--points", "300"}),
       dir_.path());
   ASSERT_EQ(netlist.exitStatus, 0) << netlist.err;
-  for (const char* element : {"CCpar_L2 ", "CCpar_L4 ", "CCstray1 ", "CCstray2 ", "CCstray3 ", "RL2 "}) {
+  for (const char* element :
+       {"CCpar_L2 ", "CCpar_L4 ", "CCstray1 ", "CCstray2 ", "CCstray3 ", "RL2 "}) {
     EXPECT_NE(netlist.out.find(std::string("\n") + element), std::string::npos) << element;
   }
   const std::vector<testing_support::SpiceRow> rows = testing_support::runNgspice(netlist.out);
@@ -245,9 +247,11 @@ TEST_F(DesignListedParts, StraysAreTakenOutOfTheShuntCapacitors) {
     return result;
   };
   const std::vector<std::string> bandPass = {
-      "bpf", "--synthesise", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40",
-      "--pass", "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492"};
-  const JsonValue plain = testing_support::parseJson(run(joined(bandPass, {"--format", "json"})).out);
+      "bpf",    "--synthesise",         "--impedance", "50",     "--ripple",
+      "0.1",    "--attenuation",        "40",          "--pass", "9.51249218,10.5124922",
+      "--stop", "9.23194885,10.8319492"};
+  const JsonValue plain =
+      testing_support::parseJson(run(joined(bandPass, {"--format", "json"})).out);
   const JsonValue stray = testing_support::parseJson(
       run(joined(bandPass, {"--stray-capacitance", "10", "--format", "json"})).out);
   EXPECT_NEAR(stray["check"]["exact"]["passLossDb"].number(),
@@ -262,9 +266,9 @@ TEST_F(DesignListedParts, StraysAreTakenOutOfTheShuntCapacitors) {
   }
   EXPECT_EQ(stray["findings"].elements.size(), 0u);
 
-  const RunResult highPass = run({"hpf", "--synthesise", "--impedance", "50", "--ripple", "0.1",
-                                  "--attenuation", "40", "--pass", "150", "--stop", "100",
-                                  "--stray-capacitance", "2"});
+  const RunResult highPass =
+      run({"hpf", "--synthesise", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40",
+           "--pass", "150", "--stop", "100", "--stray-capacitance", "2"});
   EXPECT_NE(highPass.out.find("The stray 2 pF at nodes 1, 2, 3 and 4 stays: there is no shunt "
                               "capacitor there to take it out of."),
             std::string::npos)
@@ -274,8 +278,8 @@ TEST_F(DesignListedParts, StraysAreTakenOutOfTheShuntCapacitors) {
 // A stray larger than a node's shunt capacitor cannot come out of it: the
 // capacitor stays, and a finding names the node.
 TEST_F(DesignListedParts, AStrayLargerThanTheShuntCapacitorIsNamed) {
-  const RunResult result = testing_support::runDesign(
-      joined(kVhfLowPass, {"--stray-capacitance", "20"}), dir_.path());
+  const RunResult result =
+      testing_support::runDesign(joined(kVhfLowPass, {"--stray-capacitance", "20"}), dir_.path());
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   // C1 (22.4045 pF) and C3 (36.1798 pF) give 20 pF up; C5 (18.8856 pF) cannot, and stays.
   EXPECT_NE(result.out.find("The stray 20 pF at node 3 is more than the shunt capacitor there"),

@@ -18,10 +18,10 @@ namespace {
 using namespace filtercalc;
 
 TEST(ListedSchematic, DrawsEveryPartAndParasitic) {
-  ParsedCommandLine parsed = parseArguments(
-      {"bpf", "--synthesise", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40",
-       "--pass", "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492",
-       "--stray-capacitance", "2"});
+  ParsedCommandLine parsed =
+      parseArguments({"bpf", "--synthesise", "--impedance", "50", "--ripple", "0.1",
+                      "--attenuation", "40", "--pass", "9.51249218,10.5124922", "--stop",
+                      "9.23194885,10.8319492", "--stray-capacitance", "2"});
   ASSERT_EQ(parsed.action, ParsedCommandLine::Action::kDesign) << parsed.error;
   MadeDesign made = synthesiseDesign(parsed.request);
   ASSERT_TRUE(made.design) << made.failure;
