@@ -55,6 +55,11 @@ MadeDesign made(const DesignRequest& request, std::uint64_t seed, const DesignMo
 }  // namespace
 
 DesignOutcome designFilter(const DesignRequest& request, const DesignMonitor& monitor) {
+  // A front end reads the list a request names into it (design/program/
+  // parts_file.h); the design takes the list only.
+  if (request.build.partsPath && !request.build.parts) {
+    return failed(kRefusedRequest, "--parts: the parts list was not read into the request");
+  }
   if (const auto refused = refusedEdgesOf(request)) return failed(kRefusedRequest, *refused);
   if (const auto refused = refusedSweep(request)) return failed(kRefusedRequest, *refused);
   const std::uint64_t seed =
