@@ -105,7 +105,8 @@ class Reader {
 
   PartsListReading run() {
     PartsList list{name_, sha256Hex(text_), {}};
-    size_t at = 0;
+    // A spreadsheet's export may begin with the UTF-8 byte order mark.
+    size_t at = text_.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     int number = 0;
     bool headerRead = false;
     while (at <= text_.size()) {

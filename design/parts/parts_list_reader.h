@@ -1,7 +1,8 @@
 // The parts list of --parts: CSV text, read into a PartsList
 // (design/values/parts_list.h), or the one line that says what is wrong.
 //
-// The format. Lines that are empty or start with '#' are comments. The
+// The format. A UTF-8 byte order mark at the start (as spreadsheets write
+// one) is passed over. Lines that are empty or start with '#' are comments. The
 // first other line is the header, which names the columns in any order
 // (case and spaces around the names do not matter); every later line is a
 // part. Fields are separated by commas; a field may be quoted with double

@@ -27,9 +27,10 @@ TEST(PartsList, DigestIsSha256) {
 
 TEST(PartsList, ReadsValuesAsTheSheetsPrintThemAndSeriesRows) {
   const std::string text =
-      "# a comment, then the header in another order and case\n"
+      // A byte order mark, the header in another order and case, a comment.
+      "\xEF\xBB\xBF Name , TYPE,value,tolerance,q,q_at_mhz,srf_mhz,min,max\r\n"
+      "# a comment\n"
       "\n"
-      " Name , TYPE,value,tolerance,q,q_at_mhz,srf_mhz,min,max\r\n"
       "\"coil, 3 turns\",L,12.5n,10%,150,150,4000,,\n"
       "chip,l,2.2e-8,5,40,100,,,\n"
       "cap,C,4.7pF,2,600,100,9000,,\n"
