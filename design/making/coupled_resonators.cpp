@@ -9,7 +9,7 @@
 
 #include "circuit/circuit_response.h"
 #include "design/making/coupled_correction.h"
-#include "design/making/resonator_alignment.h"
+#include "design/parts/resonator_alignment.h"
 #include "engine/terminations.h"
 
 namespace filtercalc {

@@ -207,10 +207,11 @@ class Search {
     YieldSettings settings = settings_;
     settings.trials = trials;
     const std::optional<YieldEstimate> estimate =
-        estimateYield(circuit, nominal, s.design->requirement, settings, [&](int) {
-          if (monitor_ && !monitor_(progress)) stopped_ = true;
-          return !stopped_;
-        });
+        estimateYield(circuit, s.design->tuning, nominal, s.design->requirement, settings,
+                      [&](int) {
+                        if (monitor_ && !monitor_(progress)) stopped_ = true;
+                        return !stopped_;
+                      });
     if (!estimate) {
       stopped_ = true;
       return c;

@@ -264,8 +264,8 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
     r.printed = checkRequirement(circuit, *r.printedValues, requirement);
   }
   if (request.build.series) {
-    r.standard = standardCircuit(circuit, r.exactValues, r.exact.met(), *request.build.series,
-                                 requirement);
+    r.standard = standardCircuit(circuit, r.design.tuning, r.exactValues, r.exact.met(),
+                                 *request.build.series, requirement);
   }
   r.exactDelay = groupDelayOverPassBand(circuit, r.exactValues, requirement.edges);
   if (r.printedValues) {
@@ -281,7 +281,8 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
   r.seedGiven = request.tolerance.seed.has_value();
   if (request.runsTrials()) {
     const YieldSettings settings = yieldSettingsOf(request, seed);
-    r.yield = estimateYield(circuit, r.builtValues(), requirement, settings, monitor);
+    r.yield = estimateYield(circuit, r.design.tuning, r.builtValues(), requirement, settings,
+                            monitor);
     if (!r.yield) return std::nullopt;
     if (r.design.yieldSearch) {
       const YieldFigures& f = r.yield->judged();
