@@ -211,6 +211,10 @@ class Parser {
     for (const OptionSpec& option : optionTable()) {
       if (option.name != "yield") checkNeeds(option);
     }
+    for (const OptionSpec& option : optionTable()) {
+      if (!option.judge || !given(option.name)) continue;
+      if (const std::optional<std::string> refused = option.judge(r)) fail(*refused);
+    }
     if (r.tolerance.tolerancePercent && r.method != DesignMethod::kYield &&
         (r.output.format == OutputFormat::kSpice || r.output.format == OutputFormat::kTouchstone)) {
       fail("--tolerance: only for --format text, csv or json");
@@ -300,7 +304,8 @@ std::string usageText() {
                          [--q-inductor Q] [--q-capacitor Q] [--q-at MHZ] [--max-loss DB]
        filtercalc-design KIND --synthesise --impedance OHMS --ripple DB --attenuation DB
                          --pass MHZ[,MHZ] --stop MHZ[,MHZ] [--order N] [--dual]
-                         [--approximation NAME] [--load OHMS] [options as above]
+                         [--approximation NAME] [--load OHMS]
+                         [--topology ladder|top-c|mesh [--inductance H]] [options as above]
        filtercalc-design KIND --yield P --tolerance PERCENT --impedance OHMS --ripple DB
                          --attenuation DB --pass MHZ[,MHZ] --stop MHZ[,MHZ] [options]
        filtercalc-design --help | --version | --options json

@@ -78,6 +78,10 @@ struct OptionSpec {
   // it, its lines as --help breaks them.
   std::string_view helpTerm;
   std::string_view help;
+  // What the option asks of the whole request, judged once everything is
+  // read (the values of other options, the kind): the whole one-line
+  // message when the combination is refused.
+  std::optional<std::string> (*judge)(const DesignRequest& request) = nullptr;
 
   bool takesValue() const {
     return type != OptionType::kFlag && type != OptionType::kKind &&
