@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "design/making/dissipation_estimate.h"
+#include "design/parts/resonator_tuning.h"
 #include "design/yield/yield_settings.h"
 
 namespace filtercalc {
@@ -62,6 +64,20 @@ void explainMisses(DesignReport& r) {
     }
     return;
   }
+  if (d.synthesis && d.coupled) {
+    if (!r.exact.stopMet && d.synthesis->orderForced) {
+      const CoupledOrigin& c = *d.coupled;
+      r.findings.push_back(
+          c.lowestMeetingOrder
+              ? formatted("The forced order reaches only %.4f dB in this form; the lowest order "
+                          "that meets the requirement in it is %.0f.",
+                          c.corrected.stop.lossDb, *c.lowestMeetingOrder)
+              : formatted("The forced order reaches only %.4f dB in this form; no order up to 25 "
+                          "meets the requirement in it.",
+                          c.corrected.stop.lossDb));
+    }
+    return;
+  }
   if (d.synthesis) {
     if (!r.exact.stopMet && d.synthesis->orderForced) {
       r.findings.push_back(
@@ -103,6 +119,64 @@ void explainMisses(DesignReport& r) {
                          " significant digits. Build it from the full-precision values" +
                          (bandKind ? " and tune every resonator to its target." : "."));
   }
+}
+
+// An engineering value with its unit, to six digits: "15.2477 nH".
+std::string engineeringText(double value, const char* unit) {
+  static const struct {
+    double scale;
+    const char* prefix;
+  } kPrefixes[] = {{1.0, ""}, {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"}};
+  for (const auto& p : kPrefixes) {
+    if (value >= p.scale * 0.999999) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.6g %s%s", value / p.scale, p.prefix, unit);
+      return text;
+    }
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6g %s", value, unit);
+  return text;
+}
+
+// A coupled form's capacitors too small to build: each named, with the
+// inductance that lifts it to the smallest practical value.
+void findSmallCapacitors(DesignReport& r) {
+  if (!r.design.coupled) return;
+  const CoupledOrigin& c = *r.design.coupled;
+  const std::string smallest = engineeringText(c.smallestPracticalFarads, "F");
+  for (const SmallCapacitorFinding& small : c.smallCapacitors) {
+    std::string text = small.label + " is " + engineeringText(small.farads, "F") + ", under " +
+                       smallest + ", too small to build reliably";
+    if (small.liftingHenries) {
+      const std::string lifting = engineeringText(*small.liftingHenries, "H");
+      std::string typed = lifting.substr(0, lifting.find(' ')) + lifting.substr(lifting.find(' ') + 1);
+      typed.pop_back();  // the unit: --inductance takes "15.2477n"
+      text += ": inductors of " + lifting + " (--inductance " + typed +
+              ") lift it to " + smallest + " in the corrected design, and a smaller inductance "
+              "lifts it further.";
+    } else {
+      text += ": no inductance the end couplings reach lifts it to " + smallest + ".";
+    }
+    r.findings.push_back(text);
+  }
+}
+
+// Cohn's estimate, with the parts' Q taken to the centre: a fixed series or
+// parallel resistance makes a part's Q proportional to the frequency.
+std::optional<DesignReport::CentreLossEstimate> classicalCentreLossOf(const DesignReport& r) {
+  const PartQuality& quality = r.circuit().quality;
+  if (!r.design.coupled || quality.lossless() || !r.design.centreHertz) return std::nullopt;
+  const CoupledOrigin& c = *r.design.coupled;
+  NarrowBandCoupling coupling;
+  coupling.g = c.g;
+  coupling.gLoad = c.gLoad;
+  coupling.fractionalBandwidth = c.fractionalBandwidth;
+  coupling.k = c.couplingCoefficients;
+  coupling.inputQ = c.inputQ;
+  coupling.outputQ = c.outputQ;
+  const double unloadedQ = *resonatorUnloadedQ(quality) * *r.design.centreHertz / quality.atHertz;
+  return DesignReport::CentreLossEstimate{unloadedQ, classicalCentreLossDb(coupling, unloadedQ)};
 }
 
 std::string placementWord(Placement placement) {
@@ -178,18 +252,21 @@ std::vector<ComponentRow> componentRows(const DesignReport& r) {
 
 std::vector<ResonatorRow> resonatorRows(const DesignReport& r) {
   const LadderCircuit& c = r.circuit();
+  const ResonatorTuning& tuning = r.design.tuning;
   std::vector<ResonatorRow> rows;
-  for (const ResonantPair& pair : c.resonators) {
+  for (size_t i = 0; i < c.resonators.size(); ++i) {
+    const ResonantPair& pair = c.resonators[i];
+    const int index = static_cast<int>(i);
     ResonatorRow row{pairName(c, pair),
                      c.parts[static_cast<size_t>(pair.inductor)].label,
                      c.parts[static_cast<size_t>(pair.capacitor)].label,
                      pair.series ? "series" : "parallel",
                      pair.targetHertz,
-                     pairHertz(pair, r.exactValues),
+                     tunedHertz(c, tuning, r.exactValues, index),
                      {},
                      {}};
-    if (r.printedValues) row.printedHertz = pairHertz(pair, *r.printedValues);
-    if (r.standard) row.standardHertz = pairHertz(pair, r.standard->values);
+    if (r.printedValues) row.printedHertz = tunedHertz(c, tuning, *r.printedValues, index);
+    if (r.standard) row.standardHertz = tunedHertz(c, tuning, r.standard->values, index);
     rows.push_back(std::move(row));
   }
   return rows;
@@ -229,7 +306,7 @@ std::vector<CulpritRow> culpritRows(const DesignReport& r) {
       row.name = pairName(c, pair);
       row.connection = pair.series ? "series" : "parallel";
       row.targetHertz = pair.targetHertz;
-      row.standardHertz = pairHertz(pair, r.standard->values);
+      row.standardHertz = tunedHertz(c, r.design.tuning, r.standard->values, *culprit.resonator);
       row.offTargetPercent = (row.standardHertz / row.targetHertz - 1.0) * 100.0;
     } else {
       row.name = c.parts[static_cast<size_t>(culprit.part)].label;
@@ -276,6 +353,8 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
   }
   r.edges = edgeLosses(r);
   explainMisses(r);
+  findSmallCapacitors(r);
+  r.classicalCentreLoss = classicalCentreLossOf(r);
   r.sweep = sweepOf(request, r.design.requirement.edges);
   if (request.output.format == OutputFormat::kTouchstone) r.sweepResponse = sweepResponseOf(r);
   r.seedGiven = request.tolerance.seed.has_value();
