@@ -70,8 +70,8 @@ CoupledOutcome designOfOrder(const PrototypeSpec& prototype, const CoupledSpec& 
   try {
     return designCoupledOrder(source(coupledPrototypeSpec(prototype, order)), spec);
   } catch (const DesignError& error) {
-    return {std::nullopt, CoupledError{CoupledError::Reason::kPrototype, error.what(),
-                                       std::nullopt, std::nullopt}};
+    return {std::nullopt, CoupledError{CoupledError::Reason::kPrototype, error.what(), std::nullopt,
+                                       std::nullopt}};
   }
 }
 
@@ -136,9 +136,10 @@ std::optional<std::string> verify(const FilterDesign& d, bool forced,
     own.guaranteeDb = 0.0;
     const LossCheck check = checkRequirement(d.circuit, values, own);
     if (check.passMet) return std::nullopt;
-    return formatted("its largest loss up to its own pass edges is %.9f dB against its design "
-                     "ripple %.9g dB",
-                     check.bands.pass.lossDb, own.rippleDb);
+    return formatted(
+        "its largest loss up to its own pass edges is %.9f dB against its design "
+        "ripple %.9g dB",
+        check.bands.pass.lossDb, own.rippleDb);
   }
   const LossCheck check = checkRequirement(d.circuit, values, d.requirement);
   if (!check.passMet) {
@@ -173,7 +174,8 @@ MadeDesign synthesiseCoupled(const DesignRequest& request,
       margins ? std::optional(margins->order) : request.synthesis.order;
   CoupledOutcome outcome = forced ? designOfOrder(prototype, spec, *forced, source)
                                   : designLowestCoupledOrder(prototype, spec, std::nullopt, source);
-  if (!outcome.design) return MadeDesign::failed(kNoDesign, failureOf(*outcome.error, approximation));
+  if (!outcome.design)
+    return MadeDesign::failed(kNoDesign, failureOf(*outcome.error, approximation));
   const CoupledDesign& coupled = *outcome.design;
   const int order = coupled.report.order;
   // The prototype the design realises, for its figures.
@@ -228,10 +230,10 @@ MadeDesign synthesiseCoupled(const DesignRequest& request,
                                 designBandsOf(band, realised.k),
                                 margins.has_value()};
   if (const auto failed = verify(d, forced.has_value(), margins)) {
-    return MadeDesign::failed(
-        kNoDesign, formatted("the %s design of order %d failed its verification: ",
-                             topologyName(spec.topology), order) +
-                       *failed);
+    return MadeDesign::failed(kNoDesign,
+                              formatted("the %s design of order %d failed its verification: ",
+                                        topologyName(spec.topology), order) +
+                                  *failed);
   }
   return MadeDesign::of(std::move(d));
 }

@@ -39,7 +39,6 @@ const char* matchingName(EndMatching matching);  // "series capacitor", ...
 // Why an end is matched so, one clause for a sentence.
 const char* matchingReason(EndMatching matching);
 
-
 // Where each role's part stands in the circuit's parts.
 struct CoupledStructure {
   CoupledTopology topology = CoupledTopology::kTopC;
@@ -76,8 +75,8 @@ struct SmallCapacitorFinding {
 struct CoupledOrigin {
   CoupledStructure structure;  // its topology and end matchings among them
   double inductanceHenries = 0.0;
-  bool inductanceGiven = false;    // --inductance
-  std::string inductanceReason;    // why this inductance, one clause
+  bool inductanceGiven = false;           // --inductance
+  std::string inductanceReason;           // why this inductance, one clause
   double lowestInductanceHenries = 0.0;   // the range the end couplings reach,
   double highestInductanceHenries = 0.0;  // both bounds excluded
   // The narrow-band design: the prototype's g1 ... gn and g(n+1), the
@@ -90,8 +89,8 @@ struct CoupledOrigin {
   double inputQ = 0.0;
   double outputQ = 0.0;
   std::vector<double> narrowBandValues;  // one per part: the uncorrected values
-  CoupledFormFigures narrowBand;          // of the uncorrected values
-  CoupledFormFigures corrected;           // of the design's values
+  CoupledFormFigures narrowBand;         // of the uncorrected values
+  CoupledFormFigures corrected;          // of the design's values
   int correctionSteps = 0;
   bool continued = false;  // the correction reached by continuation from a narrower band
   double smallestPracticalFarads = 0.0;

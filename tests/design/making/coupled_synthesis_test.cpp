@@ -144,9 +144,8 @@ TEST_F(DesignCoupledForms, PublishedNarrowBandDesign) {
   const auto [passLow, passHigh] = imagesOf(kF0, w, std::sqrt(k));
   const auto [stopLow, stopHigh] = imagesOf(kF0, w, 1.0 / std::sqrt(k));
   const Edges edges{passLow, passHigh, stopLow, stopHigh};
-  const JsonValue d =
-      json(joined(bandPass("chebyshev", 0.1, 30.0, edges, "top-c"),
-                  {"--inductance", "24.4666n", "--order", "5"}));
+  const JsonValue d = json(joined(bandPass("chebyshev", 0.1, 30.0, edges, "top-c"),
+                                  {"--inductance", "24.4666n", "--order", "5"}));
   ASSERT_EQ(d["topology"].text, "top-c");
   const JsonValue& c = d["coupled"];
   EXPECT_TRUE(c["inductanceGiven"].boolean);
@@ -164,8 +163,8 @@ TEST_F(DesignCoupledForms, PublishedNarrowBandDesign) {
   const struct {
     const char* name;
     double farads;
-  } parts[] = {{"C1", 10.0619e-9},  {"C2", 9.8399e-9},    {"C3", 9.9091e-9},
-               {"C4", 9.8399e-9},   {"C5", 10.0619e-9},   {"C12", 291.1272e-12},
+  } parts[] = {{"C1", 10.0619e-9},    {"C2", 9.8399e-9},     {"C3", 9.9091e-9},
+               {"C4", 9.8399e-9},     {"C5", 10.0619e-9},    {"C12", 291.1272e-12},
                {"C23", 221.9689e-12}, {"C34", 221.9689e-12}, {"C45", 291.1272e-12}};
   for (const auto& p : parts) {
     EXPECT_NEAR(component(d, p.name)["uncorrected"].number(), p.farads, p.farads * 1e-3) << p.name;
@@ -214,9 +213,10 @@ TEST_F(DesignCoupledForms, TableOfRequirementsMeetsInAnIndependentSimulation) {
     const char* approximation;
     double rippleDb, attenuationDb;
   };
-  const Approximate approximations[] = {
-      {"chebyshev", 0.1, 40.0}, {"butterworth", 1.0, 30.0}, {"bessel", 3.0, 8.0},
-      {"legendre", 0.5, 30.0}};
+  const Approximate approximations[] = {{"chebyshev", 0.1, 40.0},
+                                        {"butterworth", 1.0, 30.0},
+                                        {"bessel", 3.0, 8.0},
+                                        {"legendre", 0.5, 30.0}};
   const bool spice = testing_support::ngspiceInstalled();
   for (const Row& row : rows) {
     const double p = 10e6 * row.percent / 100.0;
@@ -292,18 +292,20 @@ TEST_F(DesignCoupledForms, RefusalsNameWhatIsWrong) {
        "--topology top-c: only for a bpf (the coupled-resonator forms are band-pass filters), "
        "not an LPF"},
       {{"brf", "--synthesise", "--approximation", "chebyshev", "--impedance", "50", "--ripple",
-        "0.1", "--attenuation", "40", "--pass", "9,11", "--stop", "9.5,10.5", "--topology",
-        "mesh"},
-       2, "--topology mesh: only for a bpf"},
+        "0.1", "--attenuation", "40", "--pass", "9,11", "--stop", "9.5,10.5", "--topology", "mesh"},
+       2,
+       "--topology mesh: only for a bpf"},
       // The table's designs, and the values and companions of the options.
       {{"bpf", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40", "--pass",
         "9.75,10.25", "--stop", "9.2,10.8", "--topology", "top-c"},
-       2, "--topology top-c: only with --synthesise or --yield (the table's designs are ladders)"},
+       2,
+       "--topology top-c: only with --synthesise or --yield (the table's designs are ladders)"},
       {joined(chebyshev, {"--dual"}), 2, "--topology top-c: not with --dual"},
       {{"bpf", "--synthesise", "--approximation", "chebyshev", "--impedance", "50", "--ripple",
-        "0.1", "--attenuation", "40", "--pass", "9.75,10.25", "--stop", "9.2,10.8",
-        "--inductance", "1u"},
-       2, "--inductance: only with --topology top-c or mesh"},
+        "0.1", "--attenuation", "40", "--pass", "9.75,10.25", "--stop", "9.2,10.8", "--inductance",
+        "1u"},
+       2,
+       "--inductance: only with --topology top-c or mesh"},
       {joined(bandPass("chebyshev", 0.1, 40.0, narrow, "ladder"), {"--inductance", "1u"}), 2,
        "--inductance: only with --topology top-c or mesh"},
       {joined(chebyshev, {"--inductance", "2.2uH"}), 2,
@@ -395,8 +397,8 @@ TEST_F(DesignCoupledForms, TheOrderIsTheFormsOwnAndNamedBesideTheLaddersOrder) {
   // are the check's.
   const JsonValue& c = more["coupled"];
   EXPECT_GT(c["uncorrected"]["passLossDb"].number(), 1.0);
-  EXPECT_NEAR(c["corrected"]["passLossDb"].number(),
-              more["check"]["exact"]["passLossDb"].number(), 1e-9);
+  EXPECT_NEAR(c["corrected"]["passLossDb"].number(), more["check"]["exact"]["passLossDb"].number(),
+              1e-9);
   for (const JsonValue& edge : more["check"]["edges"].elements) {
     EXPECT_EQ(c["corrected"]["edgeLossDb"][edge["name"].text].number(),
               edge["exactLossDb"].number());
@@ -491,8 +493,8 @@ TEST_F(DesignCoupledForms, TunedMeansTheAlignmentAndRestoresBuilds) {
   std::vector<std::string> request = bandPass("chebyshev", 0.1, 40.0, e, "top-c");
   request[1] = "--yield";
   request.insert(request.begin() + 2, "90");
-  const JsonValue d = json(joined(request, {"--tolerance", "1", "--tuned", "--seed", "11",
-                                            "--trials", "2000"}));
+  const JsonValue d =
+      json(joined(request, {"--tolerance", "1", "--tuned", "--seed", "11", "--trials", "2000"}));
   const JsonValue& y = d["yield"];
   const double programDrawn = y["yieldPercent"].number();
   const double programTuned = y["tuned"]["yieldPercent"].number();
@@ -546,8 +548,9 @@ TEST_F(DesignCoupledForms, StandardPartsAreTunedByTheAlignment) {
     const double target = r["targetHz"].number();
     EXPECT_NEAR(r["exactHz"].number(), target, 1e-6);
     EXPECT_EQ(r["connection"].text, "series");
-    const double own = 1.0 / (kTwoPi * std::sqrt(component(d, r["inductor"].text)["value"].number() *
-                                                 component(d, r["capacitor"].text)["value"].number()));
+    const double own =
+        1.0 / (kTwoPi * std::sqrt(component(d, r["inductor"].text)["value"].number() *
+                                  component(d, r["capacitor"].text)["value"].number()));
     EXPECT_GT(std::fabs(own / target - 1.0), 0.01);
   }
   const JsonValue& tuning = d["tuning"];
