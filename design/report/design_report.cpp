@@ -139,6 +139,17 @@ std::string engineeringText(double value, const char* unit) {
   return text;
 }
 
+// An inductance as --inductance takes it, rounded down to four digits so
+// that it lifts a capacitor at least as far as `henries` does: "15.25n".
+std::string inductanceBelow(double henries) {
+  const double unit = std::pow(10.0, std::floor(std::log10(henries)) - 3.0);
+  const std::string text = engineeringText(std::floor(henries / unit) * unit, "H");
+  const size_t space = text.find(' ');
+  std::string typed = text.substr(0, space) + text.substr(space + 1);
+  typed.pop_back();  // the unit
+  return typed;
+}
+
 // A coupled form's capacitors too small to build: each named, with the
 // inductance that lifts it to the smallest practical value.
 void findSmallCapacitors(DesignReport& r) {
@@ -149,12 +160,9 @@ void findSmallCapacitors(DesignReport& r) {
     std::string text = small.label + " is " + engineeringText(small.farads, "F") + ", under " +
                        smallest + ", too small to build reliably";
     if (small.liftingHenries) {
-      const std::string lifting = engineeringText(*small.liftingHenries, "H");
-      std::string typed = lifting.substr(0, lifting.find(' ')) + lifting.substr(lifting.find(' ') + 1);
-      typed.pop_back();  // the unit: --inductance takes "15.2477n"
-      text += ": inductors of " + lifting + " (--inductance " + typed +
-              ") lift it to " + smallest + " in the corrected design, and a smaller inductance "
-              "lifts it further.";
+      text += ": the corrected design lifts it to " + smallest + " with inductors of " +
+              engineeringText(*small.liftingHenries, "H") + ", and further with smaller ones "
+              "(--inductance " + inductanceBelow(*small.liftingHenries) + ").";
     } else {
       text += ": no inductance the end couplings reach lifts it to " + smallest + ".";
     }

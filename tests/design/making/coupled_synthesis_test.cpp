@@ -335,9 +335,10 @@ TEST_F(DesignCoupledForms, RefusalsNameWhatIsWrong) {
 
 // The 2 m band in top-C (Chebyshev 0.1 dB, 50 ohm, 144-146 MHz, 40 dB at
 // 136 and 154 MHz): its couplings of 0.28 pF are findings, each with the
-// inductance that lifts it to 1 pF; designed with that inductance, the
-// program's couplings are 1 pF, and the design still meets in this test's
-// simulation.
+// inductance that lifts it to 1 pF. Designed with that inductance, the
+// program's couplings are 1 pF; with the --inductance the finding
+// suggests (rounded down), at least 1 pF and no finding; and both designs
+// still meet in this test's simulation.
 TEST_F(DesignCoupledForms, SmallCapacitorIsAFindingWithTheInductanceThatLiftsIt) {
   const Edges twoMetre{144e6, 146e6, 136e6, 154e6};
   const std::vector<std::string> request = bandPass("chebyshev", 0.1, 40.0, twoMetre, "top-c");
@@ -350,23 +351,33 @@ TEST_F(DesignCoupledForms, SmallCapacitorIsAFindingWithTheInductanceThatLiftsIt)
   const double lifting = small[0]["liftingInductanceH"].number();
   EXPECT_NEAR(lifting, 15.25e-9, 0.05e-9);
   EXPECT_LT(lifting, d["coupled"]["inductanceH"].number());
-  bool named = false;
+  std::string suggested;
   for (const JsonValue& finding : d["findings"].elements) {
-    named = named || finding.text.find("C12 is 278.1") == 0;
+    if (finding.text.rfind("C12 is 278.1", 0) != 0) continue;
+    const size_t at = finding.text.find("(--inductance ");
+    ASSERT_NE(at, std::string::npos) << finding.text;
+    suggested = finding.text.substr(at + 14, finding.text.find(')', at) - at - 14);
   }
-  EXPECT_TRUE(named);
-  const std::string text = this->text(request);
-  EXPECT_NE(text.find("under 1 pF, too small to build reliably: inductors of 15.2"),
-            std::string::npos)
-      << text;
+  EXPECT_EQ(suggested, "15.25n");
+  EXPECT_NE(text(request).find("C12 is 278.137 fF, under 1 pF, too small to build reliably: the "
+                               "corrected design lifts it to 1 pF with inductors of 15.25"),
+            std::string::npos);
 
   const JsonValue lifted = json(joined(request, {"--inductance", exactText(lifting)}));
   EXPECT_NEAR(component(lifted, "C12")["value"].number(), 1e-12, 1e-16);
-  EXPECT_TRUE(lifted["coupled"]["smallCapacitors"].elements.size() <= 1u);
-  const JsonLadder ladder(lifted, "value");
-  const Sampled s = sampled(ladder, ladder.nominal(), twoMetre, 1500);
-  EXPECT_LE(s.passMax, 0.1 + 1e-6);
-  EXPECT_GE(s.stopMin, 40.0);
+  const JsonValue rounded = json(joined(request, {"--inductance", suggested}));
+  EXPECT_TRUE(rounded["coupled"]["smallCapacitors"].elements.empty());
+  for (const JsonValue* design : {&lifted, &rounded}) {
+    for (const JsonValue& part : (*design)["components"].elements) {
+      if (part["type"].text == "capacitor") {
+        EXPECT_GE(part["value"].number(), 1e-12 * (1.0 - 1e-9)) << part["name"].text;
+      }
+    }
+    const JsonLadder ladder(*design, "value");
+    const Sampled s = sampled(ladder, ladder.nominal(), twoMetre, 1500);
+    EXPECT_LE(s.passMax, 0.1 + 1e-6);
+    EXPECT_GE(s.stopMin, 40.0);
+  }
 }
 
 // The order beside the ladder's, and the uncorrected figures beside the
