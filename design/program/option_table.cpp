@@ -616,7 +616,11 @@ its distribution function, one draw per part))"},
      kNeedsTolerance, "only with --tolerance", readTuned, "",
      R"(also the yield when each resonant pair's capacitor
 is trimmed, after the draw, until the pair resonates
-at its target, from the same draws)"},
+at its target, from the same draws; in a coupled form
+(--topology) each resonator's own capacitor, until it
+resonates at its target with its neighbours' nodes
+shorted (top-c) or their loops opened (mesh): the
+practitioners' alignment)"},
     {"jobs", "", "N", OptionType::kWholeNumber, {}, "Threads", "tolerance", false, {}, {},
      kNeedsTolerance, "only with --tolerance", readJobs, "",
      R"(the trials' threads, 1 to 1024; by default the
