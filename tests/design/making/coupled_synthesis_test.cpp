@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <numbers>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -416,6 +417,33 @@ TEST_F(DesignCoupledForms, TheOrderIsTheFormsOwnAndNamedBesideTheLaddersOrder) {
   }
   const JsonValue mesh = json(bandPass("chebyshev", 0.1, 40.0, wide, "mesh"));
   EXPECT_EQ(mesh["order"].number(), 7);
+}
+
+// The Touchstone file and the plot of a coupled form (Legendre, mesh,
+// 5 %): the file's S21 is this test's simulation of the JSON's parts at
+// each of its frequencies (both ports 50 ohm, as the terminations), and
+// the picture names the form.
+TEST_F(DesignCoupledForms, TouchstoneAndPlotDescribeTheForm) {
+  const Edges e{9.75e6, 10.25e6, 9.2e6, 10.8e6};
+  const std::vector<std::string> request = bandPass("legendre", 0.5, 30.0, e, "mesh");
+  const JsonValue d = json(request);
+  const JsonLadder ladder(d, "value");
+  std::istringstream file(text(joined(
+      request, {"--format", "touchstone", "--from", "9.2", "--to", "10.8", "--points", "9"})));
+  int rows = 0;
+  for (std::string row; std::getline(file, row);) {
+    if (row.empty() || row[0] == '!' || row[0] == '#') continue;
+    std::istringstream fields(row);
+    double megahertz = 0.0, s11 = 0.0, s11Angle = 0.0, s21 = 0.0;
+    fields >> megahertz >> s11 >> s11Angle >> s21;
+    EXPECT_NEAR(-s21, static_cast<double>(ladder.lossDb(megahertz * 1e6)), 1e-6) << row;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 9);
+  const RunResult plotted = run(joined(request, {"--plot", "plot.svg"}));
+  ASSERT_EQ(plotted.exitStatus, 0) << plotted.err;
+  const std::string svg = testing_support::readFile(dir_.path() / "plot.svg");
+  EXPECT_NE(svg.find("(synthesised, mesh coupled resonators)"), std::string::npos);
 }
 
 // Real parts: Cohn's classical estimate of the loss at the centre,
