@@ -185,7 +185,8 @@ void writeCircuit(JsonWriter& j, const DesignReport& r) {
   j.end();
 
   j.beginArray("components");
-  for (const ComponentRow& part : r.components) {
+  for (size_t i = 0; i < r.components.size(); ++i) {
+    const ComponentRow& part = r.components[i];
     const bool inductor = part.type == PartType::kInductor;
     j.beginObject();
     j.field("name", part.label);
@@ -197,7 +198,6 @@ void writeCircuit(JsonWriter& j, const DesignReport& r) {
       j.field("printedValue", *part.printedValue);
     }
     if (r.design.coupled) {
-      const size_t i = static_cast<size_t>(&part - r.components.data());
       j.key("uncorrected"), j.value(exactValue(r.design.coupled->narrowBandValues[i]));
     }
     j.field("placement", part.placement);

@@ -394,9 +394,14 @@ std::string resonatorSection(const DesignReport& r) {
   // An all-pole LPF or HPF has no resonant pair.
   if (r.resonators.empty()) return "";
   const bool band = isBandKind(r.kind());
-  std::string t = r.design.coupled
-                      ? line("Resonators: align each at its target, %s",
-                             tuningRuleText(r).c_str())
+  const auto coupledHeading = [](const CoupledStructure& s) {
+    return s.topology == CoupledTopology::kTopC
+               ? line("Resonators: align each at its target (Dishal's alignment), its own "
+                      "capacitor trimmed while its neighbours' nodes are shorted to ground")
+               : line("Resonators: align each at its target (Dishal's alignment), its own "
+                      "capacitor trimmed while its neighbours' series resonators are opened");
+  };
+  std::string t = r.design.coupled ? coupledHeading(r.design.coupled->structure)
                   : band ? line("Resonators: tune each pair to its target, the centre frequency")
                          : line("Traps: each pair resonates at its trap frequency");
   const auto row = [&r](std::string name, std::string connection, std::string target,
