@@ -528,7 +528,8 @@ series-LC legs; the same response)"},
 --impedance), 0.001 to 1000 times it. The loss then
 includes the flat mismatch loss
 10 log10((Rs + RL)^2 / (4 Rs RL)), and the ripple and
-the attenuation are judged on top of it)"},
+the attenuation are judged on top of it; a coupled
+form (--topology) matches both ends without it)"},
     {"topology", "", "FORM", OptionType::kChoice, kTopologies, "Form", "synthesis", false, {},
      {}, {}, "", readTopology, "",
      R"(ladder (default): the ladder of the sheets' pattern.
