@@ -160,7 +160,10 @@ std::string coupledOrderText(const DesignReport& r) {
                     "its own load ratio.",
                     ladder);
   }
-  return t + line("  %d fewer than the band-pass ladder's %d.", ladder - d.order, ladder);
+  return t + line("  %d fewer than the band-pass ladder's %d: at these edges the form's stop "
+                  "band, not symmetric about the centre, reaches the attenuation at the lower "
+                  "order.",
+                  ladder - d.order, ladder);
 }
 
 std::string coupledFiguresRow(const char* label, const std::string& narrow,
