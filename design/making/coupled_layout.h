@@ -32,25 +32,9 @@
 #include <vector>
 
 #include "circuit/ladder_circuit.h"
+#include "design/values/coupled_form.h"
 
 namespace filtercalc {
-
-enum class CoupledTopology { kTopC, kMesh };
-
-// "top-C" or "mesh", as text names them; "top-c" or "mesh" on a command line.
-const char* topologyName(CoupledTopology topology);
-const char* topologyKeyword(CoupledTopology topology);
-
-// How an end is coupled to its termination.
-enum class EndMatching {
-  kSeriesCapacitor,  // top-C: C01 from the termination into the end resonator
-  kTappedCapacitor,  // top-C: the end resonator's capacitor a divider C1a, C1b
-  kShuntCapacitor,   // mesh: C01 across the termination
-};
-
-const char* matchingName(EndMatching matching);  // "series capacitor", ...
-// Why an end is matched so, one clause for a sentence.
-const char* matchingReason(EndMatching matching);
 
 // The values of a coupled form, in henries and farads.
 struct CoupledValues {
@@ -59,19 +43,6 @@ struct CoupledValues {
   std::vector<double> couplings;    // C12 ... C(n-1)n
   double inputCoupling = 0.0;       // C01: series or shunt; a divider's C1b
   double outputCoupling = 0.0;      // C(n)(n+1); a divider's Cnb
-};
-
-// Where each role's part stands in the circuit's parts.
-struct CoupledStructure {
-  CoupledTopology topology = CoupledTopology::kTopC;
-  EndMatching input = EndMatching::kSeriesCapacitor;
-  EndMatching output = EndMatching::kSeriesCapacitor;
-  std::vector<int> inductors;   // Li
-  std::vector<int> resonators;  // Ci (C1a, Cna in a divider)
-  std::vector<int> couplings;   // C12 ...
-  int inputCoupling = -1;       // C01 (C1b)
-  int outputCoupling = -1;      // C(n)(n+1) (Cnb)
-  int order() const { return static_cast<int>(inductors.size()); }
 };
 
 struct CoupledLayout {

@@ -9,7 +9,7 @@
 
 #include "circuit/circuit_response.h"
 #include "design/making/coupled_correction.h"
-#include "design/making/resonator_alignment.h"
+#include "design/parts/resonator_alignment.h"
 #include "engine/terminations.h"
 
 namespace filtercalc {
@@ -361,9 +361,21 @@ int lowestCoupledOrderReaching(const PrototypeSpec& p) {
   return kHighestPrototypeOrder;
 }
 
+PrototypeDesign plainPrototype(const PrototypeSpec& prototype) {
+  return designPrototype(prototype);
+}
+
+PrototypeSpec coupledPrototypeSpec(PrototypeSpec p, int order) {
+  p.order = order;
+  p.loadOhms = p.approximation == Approximation::kChebyshev && order % 2 == 0
+                   ? loadRatioOfMismatch(p.rippleDb)
+                   : 1.0;
+  return p;
+}
+
 CoupledOutcome designLowestCoupledOrder(const PrototypeSpec& prototype, const CoupledSpec& spec,
-                                        std::optional<int> firstOrder) {
-  PrototypeSpec ps = prototype;
+                                        std::optional<int> firstOrder,
+                                        const PrototypeSource& source) {
   int first = kLowestPrototypeOrder;
   try {
     first = firstOrder.value_or(lowestCoupledOrderReaching(prototype));
@@ -375,13 +387,9 @@ CoupledOutcome designLowestCoupledOrder(const PrototypeSpec& prototype, const Co
   int bestOrder = first;
   for (int order = std::max(first, kLowestPrototypeOrder); order <= kHighestPrototypeOrder;
        ++order) {
-    ps.order = order;
-    ps.loadOhms = ps.approximation == Approximation::kChebyshev && order % 2 == 0
-                      ? loadRatioOfMismatch(ps.rippleDb)
-                      : 1.0;
     PrototypeDesign design;
     try {
-      design = designPrototype(ps);
+      design = source(coupledPrototypeSpec(prototype, order));
     } catch (const DesignError& error) {
       return {std::nullopt, CoupledError{CoupledError::Reason::kPrototype, error.what(),
                                          std::nullopt, std::nullopt}};

@@ -42,6 +42,7 @@
 #define FILTERCALC_DESIGN_MAKING_COUPLED_RESONATORS_H_
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -162,14 +163,30 @@ CoupledOutcome designCoupledOrder(const PrototypeDesign& prototype, const Couple
 // none does). Throws DesignError for arguments outside the engine's domain.
 int lowestCoupledOrderReaching(const PrototypeSpec& prototype);
 
+// The prototype the coupled form realises at an order: `prototype` with
+// that order and the load 1 ohm, or an even Chebyshev's own ratio, which
+// the ends take up.
+PrototypeSpec coupledPrototypeSpec(PrototypeSpec prototype, int order);
+
+// Where the prototypes of the order search come from: the engine's plain
+// approximation (designPrototype), or another realisation of the same spec
+// whose ladder and function the form is to realise (a prototype
+// predistorted for the parts' dissipation, say). Throws DesignError where
+// there is none.
+using PrototypeSource = std::function<PrototypeDesign(const PrototypeSpec&)>;
+
+// The engine's plain prototype of the spec: designPrototype.
+PrototypeDesign plainPrototype(const PrototypeSpec& prototype);
+
 // The lowest order from firstOrder (by default lowestCoupledOrderReaching)
 // to kHighestPrototypeOrder whose design meets the requirement, the
-// prototypes made by the engine from `prototype` (its order replaced, its
-// load 1 ohm, or an even Chebyshev's own ratio). Stops at the first order
-// the form cannot realise, with that order's error; kNoOrder names the
-// best stop-band loss reached.
+// prototypes made by `source` (by default the engine) from
+// coupledPrototypeSpec(prototype, order). Stops at the first order the form
+// cannot realise, with that order's error; kNoOrder names the best
+// stop-band loss reached.
 CoupledOutcome designLowestCoupledOrder(const PrototypeSpec& prototype, const CoupledSpec& spec,
-                                        std::optional<int> firstOrder = std::nullopt);
+                                        std::optional<int> firstOrder = std::nullopt,
+                                        const PrototypeSource& source = plainPrototype);
 
 // The widest pass band (Hz, at spec's centre; the band scaled about it,
 // the prototype kept) for which the form can be realised with the default

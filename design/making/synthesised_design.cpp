@@ -11,6 +11,7 @@
 #include "circuit/band_pass_variable.h"
 #include "circuit/circuit_response.h"
 #include "circuit/ladder_layout.h"
+#include "design/making/coupled_synthesis.h"
 #include "design/making/meet_edges.h"
 #include "engine/characteristic_function.h"
 #include "engine/prototype_design.h"
@@ -312,6 +313,7 @@ MadeDesign synthesiseDesign(const DesignRequest& request,
   if (const auto problem = edgeProblem(entered, edges)) {
     return MadeDesign::failed(kRefusedRequest, *problem);
   }
+  if (request.synthesis.coupled) return synthesiseCoupled(request, margins);
   Scaling scaling = scalingOf(entered, edges);
   // With margins the design is steeper than the edges demand, about the
   // same centre and bandwidth, and has a ripple of its own.

@@ -20,6 +20,9 @@
 //   BPF  from L: Ls = R L / ωB, Cs = ωB / (R ω0² L);  from C: Lp = R ωB / (ω0² C), Cp = C / (R ωB)
 //   BRF  from L: Lp = R ωB L / ω0², Cp = 1 / (R ωB L);  from C: Ls = R / (ωB C), Cs = ωB C / (R ω0²)
 //
+// A band-pass filter of coupled resonators (--topology top-c or mesh) is
+// made by coupled_synthesis.h instead, for the same edges.
+//
 // The verification simulates the ladder as built, with the one simulation
 // of every figure: its loss must be the characteristic function's at a
 // spread of frequencies over both bands, and its extremes over the design's

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "design/making/coupled_resonators.h"
 #include "design/making/synthesised_design.h"
 #include "design/parts/e_series.h"
 #include "design/parts/listed_parts.h"
@@ -74,8 +75,10 @@ class Search {
     }
     std::optional<int> lowest;
     try {
-      lowest = lowestOrderReaching(approximation_, entered_.rippleDb, k_, entered_.attenuationDb,
-                                   prototypeLoadOf(request_));
+      lowest = request_.synthesis.coupled
+                   ? std::optional(lowestCoupledOrderReaching(prototypeSpec(kLowestSynthesisOrder)))
+                   : lowestOrderReaching(approximation_, entered_.rippleDb, k_,
+                                         entered_.attenuationDb, prototypeLoadOf(request_));
     } catch (const DesignError&) {
       lowest = std::nullopt;
     }
@@ -118,9 +121,10 @@ class Search {
   }
 
  private:
-  // Whether the terminations take the order (an even Chebyshev order only
-  // into its own load ratio).
-  bool takes(int order) const {
+  // The prototype of the entered requirement at an order, between the
+  // terminations of the form: the ladder's, or a coupled form's equal ones
+  // (an even Chebyshev's own ratio, which its ends take up).
+  PrototypeSpec prototypeSpec(int order) const {
     PrototypeSpec spec;
     spec.approximation = approximation_;
     spec.order = order;
@@ -128,8 +132,14 @@ class Search {
     spec.k = k_;
     spec.attenuationDb = entered_.attenuationDb;
     spec.loadOhms = prototypeLoadOf(request_);
+    return request_.synthesis.coupled ? coupledPrototypeSpec(spec, order) : spec;
+  }
+
+  // Whether the terminations take the order (a ladder's even Chebyshev
+  // order only into its own load ratio).
+  bool takes(int order) const {
     try {
-      prototypeFunction(spec);
+      prototypeFunction(prototypeSpec(order));
       return true;
     } catch (const DesignError& error) {
       return error.reason() != DesignError::Reason::kUnrealisable;
@@ -231,10 +241,11 @@ class Search {
       settings.partTolerancePercent = listed->tolerancePercent;
     }
     const std::optional<YieldEstimate> estimate =
-        estimateYield(*circuit, nominal, s.design->requirement, settings, [&](int) {
-          if (monitor_ && !monitor_(progress)) stopped_ = true;
-          return !stopped_;
-        });
+        estimateYield(*circuit, s.design->tuning, nominal, s.design->requirement, settings,
+                      [&](int) {
+                        if (monitor_ && !monitor_(progress)) stopped_ = true;
+                        return !stopped_;
+                      });
     if (!estimate) {
       stopped_ = true;
       return c;

@@ -12,7 +12,10 @@
 // tolerance, distribution, standard values, Q and tuning as asked).
 //
 // The search, order by order from the lowest that meets the requirement
-// without margins, up to 25:
+// without margins (a coupled-resonator form: the lowest whose prototype
+// reaches the attenuation, every order taken, each end taking up an even
+// Chebyshev's own load ratio), up to 25; each candidate made by
+// synthesiseDesign, in the request's form:
 //   1. A grid of margins. The design ripple is u times the entered one, u
 //      in kRippleFractions. For each u, the design k runs from the entered
 //      k to the largest k whose design still reaches the entered

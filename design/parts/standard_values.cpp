@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "circuit/part_parasitics.h"
+#include "design/parts/resonator_tuning.h"
 
 namespace filtercalc {
 namespace {
@@ -18,9 +19,12 @@ std::vector<double> withRounded(const std::vector<double>& exact,
   return values;
 }
 
-// How far a pair's standard resonance lies from its target, relatively.
-double offTarget(const ResonantPair& pair, std::span<const double> values) {
-  return std::fabs(pairHertz(pair, values) / pair.targetHertz - 1.0);
+// How far a resonator's tuning with the standard values lies from its
+// target, relatively.
+double offTarget(const LadderCircuit& circuit, const ResonatorTuning& tuning, int resonator,
+                 std::span<const double> values) {
+  const double target = circuit.resonators[static_cast<size_t>(resonator)].targetHertz;
+  return std::fabs(tunedHertz(circuit, tuning, values, resonator) / target - 1.0);
 }
 
 std::vector<RoundingCulprit> culpritsAlone(const LadderCircuit& circuit,
@@ -46,14 +50,14 @@ std::vector<RoundingCulprit> culpritsAlone(const LadderCircuit& circuit,
 
 // Every pair, those farthest off their target first, each with its own check.
 std::vector<RoundingCulprit> everyPair(const LadderCircuit& circuit,
+                                       const ResonatorTuning& tuning,
                                        const std::vector<double>& exact,
                                        const std::vector<double>& standard,
                                        const Requirement& requirement) {
   std::vector<int> order(circuit.resonators.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return offTarget(circuit.resonators[static_cast<size_t>(a)], standard) >
-           offTarget(circuit.resonators[static_cast<size_t>(b)], standard);
+    return offTarget(circuit, tuning, a, standard) > offTarget(circuit, tuning, b, standard);
   });
   std::vector<RoundingCulprit> culprits;
   for (int i : order) {
@@ -180,8 +184,9 @@ std::vector<double> tunedToTargets(const LadderCircuit& circuit, std::span<const
   return tuned;
 }
 
-StandardCircuit standardCircuit(const LadderCircuit& circuit, const std::vector<double>& exact,
-                                bool exactMeets, ESeries series, const Requirement& requirement) {
+StandardCircuit standardCircuit(const LadderCircuit& circuit, const ResonatorTuning& tuning,
+                                const std::vector<double>& exact, bool exactMeets,
+                                ESeries series, const Requirement& requirement) {
   StandardCircuit s{series, {}, {}, {}, false, false, {}, {}};
   s.values.reserve(exact.size());
   for (size_t i = 0; i < exact.size(); ++i) {
@@ -193,11 +198,11 @@ StandardCircuit standardCircuit(const LadderCircuit& circuit, const std::vector<
   if (s.judged) {
     s.culprits = culpritsAlone(circuit, exact, s.values, requirement);
     if (s.culprits.empty() && !circuit.resonators.empty()) {
-      s.culprits = everyPair(circuit, exact, s.values, requirement);
+      s.culprits = everyPair(circuit, tuning, exact, s.values, requirement);
       s.together = true;
     }
   }
-  s.tunedValues = tunedToTargets(circuit, s.values);
+  s.tunedValues = tunedValues(circuit, tuning, s.values);
   s.tuned = checkRequirement(circuit, s.tunedValues, requirement);
   return s;
 }

@@ -217,6 +217,10 @@ class Parser {
     for (const OptionSpec& option : optionTable()) {
       if (option.name != "yield") checkNeeds(option);
     }
+    for (const OptionSpec& option : optionTable()) {
+      if (!option.judge || !given(option.name)) continue;
+      if (const std::optional<std::string> refused = option.judge(r)) fail(*refused);
+    }
     if (r.runsTrials() && r.method != DesignMethod::kYield &&
         (r.output.format == OutputFormat::kSpice || r.output.format == OutputFormat::kTouchstone)) {
       fail(r.tolerance.tolerancePercent ? "--tolerance: only for --format text, csv or json"
@@ -308,7 +312,8 @@ std::string usageText() {
                          [--parts FILE.csv [--combine]] [--stray-capacitance PF]
        filtercalc-design KIND --synthesise --impedance OHMS --ripple DB --attenuation DB
                          --pass MHZ[,MHZ] --stop MHZ[,MHZ] [--order N] [--dual]
-                         [--approximation NAME] [--load OHMS] [options as above]
+                         [--approximation NAME] [--load OHMS]
+                         [--topology ladder|top-c|mesh [--inductance H]] [options as above]
        filtercalc-design KIND --yield P --tolerance PERCENT --impedance OHMS --ripple DB
                          --attenuation DB --pass MHZ[,MHZ] --stop MHZ[,MHZ] [options]
        filtercalc-design --help | --version | --options json

@@ -12,6 +12,7 @@
 #include "design/yield/tolerance_yield.h"
 #include "engine/approximation.h"
 #include "platform/printable_text.h"
+#include "sheets/engineering.h"
 
 namespace filtercalc {
 namespace {
@@ -373,6 +374,80 @@ Refusal readStrayCapacitance(Value v, DesignMethod, DesignRequest& r) {
 Refusal readNothing(Value, DesignMethod, DesignRequest&) { return std::nullopt; }
 
 // ---------------------------------------------------------------------------
+// The coupled-resonator forms: --topology and --inductance.
+
+// "ladder", "top-c" or "mesh". The table's designs are ladders: a coupled
+// form there is refused by the method, the ladder taken as it is.
+Refusal readTopology(Value v, DesignMethod method, DesignRequest& r) {
+  if (v == "ladder") {
+    r.synthesis.coupled.reset();
+    return std::nullopt;
+  }
+  for (CoupledTopology topology : {CoupledTopology::kTopC, CoupledTopology::kMesh}) {
+    if (v != topologyKeyword(topology)) continue;
+    if (method == DesignMethod::kTable) {
+      return refusal("topology", v,
+                     "only with --synthesise or --yield (the table's designs are ladders)");
+    }
+    r.synthesis.coupled = topology;
+    return std::nullopt;
+  }
+  return refusal("topology", v, "must be ladder, top-c or mesh");
+}
+
+// Henries as the sheets print a value: a number and one SI prefix letter
+// ("2.2u", "470n", "1m"), read as one decimal number so that "24.4666n" is
+// the double nearest 24.4666e-9; or a plain number ("2.2e-6").
+std::optional<double> readHenries(Value value) {
+  if (value.size() > 1) {
+    const std::optional<int> exponent = prefixExponent(value.back());
+    if (exponent && *exponent != 0) {
+      const Value mantissa = value.substr(0, value.size() - 1);
+      if (!readDouble(mantissa) || mantissa.find_first_of("eE") != Value::npos) {
+        return std::nullopt;
+      }
+      return readDouble(std::string(mantissa) + "e" + std::to_string(3 * *exponent));
+    }
+  }
+  return readDouble(value);
+}
+
+Refusal readInductance(Value v, DesignMethod, DesignRequest& r) {
+  const auto henries = readHenries(v);
+  return take(henries, positive(henries), r.synthesis.inductanceHenries, "inductance", v,
+              "must be a positive number of henries, plain (2.2e-6) or with an SI prefix "
+              "(2.2u, 470n)");
+}
+
+// A coupled form is a band-pass filter of an all-pole prototype, in its
+// own pattern.
+Refusal judgeTopology(const DesignRequest& r) {
+  if (!r.synthesis.coupled) return std::nullopt;
+  const std::string given = "--topology " + std::string(topologyKeyword(*r.synthesis.coupled));
+  if (r.requirement.kind != FilterType::kBandPass) {
+    return given + ": only for a bpf (the coupled-resonator forms are band-pass filters), not " +
+           kindWithArticle(r.requirement.kind);
+  }
+  const Approximation a = r.synthesis.approximation;
+  if (a == Approximation::kElliptic || a == Approximation::kInverseChebyshev) {
+    return given + ": not with the " + std::string(approximationKeyword(a)) + " approximation" +
+           (a == Approximation::kElliptic ? " (the default of --approximation)" : "") +
+           ", whose traps a coupled form has no place for; give --approximation chebyshev, "
+           "butterworth, bessel or legendre";
+  }
+  if (r.synthesis.dual) {
+    return given + ": not with --dual, the dual of the ladder's pattern (mesh is top-C's dual)";
+  }
+  return std::nullopt;
+}
+
+Refusal judgeInductance(const DesignRequest& r) {
+  if (r.synthesis.coupled) return std::nullopt;
+  return std::string("--inductance: only with --topology top-c or mesh, whose inductors are all "
+                     "of one value");
+}
+
+// ---------------------------------------------------------------------------
 // The table.
 
 constexpr std::string_view kKinds[] = {"lpf", "hpf", "bpf", "brf"};
@@ -397,6 +472,10 @@ constexpr MethodRefusal kDualRefusals[] = {
     {kTableMethod, "only with --synthesise (the sheet draws one ladder)"}};
 constexpr MethodRefusal kLoadRefusals[] = {
     {kTableMethod, "only with --synthesise (the table's designs end in the source's resistance)"}};
+
+constexpr std::string_view kTopologies[] = {"ladder", "top-c", "mesh"};
+constexpr MethodRefusal kInductanceRefusals[] = {
+    {kTableMethod, "only with --synthesise or --yield and --topology top-c or mesh"}};
 
 constexpr std::string_view kNeedsTolerance[] = {"tolerance"};
 constexpr std::string_view kNeedsQuality[] = {"q-inductor", "q-capacitor"};
@@ -482,7 +561,32 @@ series-LC legs; the same response)"},
 --impedance), 0.001 to 1000 times it. The loss then
 includes the flat mismatch loss
 10 log10((Rs + RL)^2 / (4 Rs RL)), and the ripple and
-the attenuation are judged on top of it)"},
+the attenuation are judged on top of it; a coupled
+form (--topology) matches both ends without it)"},
+    {"topology", "", "FORM", OptionType::kChoice, kTopologies, "Form", "synthesis", false, {},
+     {}, {}, "", readTopology, "",
+     R"(ladder (default): the ladder of the sheets' pattern.
+With --synthesise or --yield, for a bpf of the
+all-pole approximations, the coupled-resonator forms:
+every inductor of one value, the ends matched to the
+terminations (no mismatch loss with --load):
+  top-c: parallel resonators to ground joined by
+    series capacitors, the ends coupled by a series
+    capacitor or a capacitive divider
+  mesh: series resonators joined by shunt
+    capacitors, the ends coupled by a shunt capacitor
+The narrow-band design is corrected until the form
+as built meets the entered edges; the order is the
+lowest that does so in the form)",
+     {}, {}, judgeTopology},
+    {"inductance", "", "H", OptionType::kNumber, {}, "Inductance (H)", "synthesis", false, {},
+     kInductanceRefusals, {}, "", readInductance, "",
+     R"(with --topology top-c or mesh: every resonator's
+inductor, in henries, plain (2.2e-6) or with an SI
+prefix as the sheets print values (2.2u, 470n); by
+default the inductance whose reactance at the centre
+equals the terminations')",
+     {}, {}, judgeInductance},
     {"yield", "", "P", OptionType::kNumber, {}, "Design for a yield (%)", "method", false,
      DesignMethod::kYield, {}, kNeedsToleranceOrParts,
      "needs --tolerance, the parts' tolerance, or --parts", readYield, "",
@@ -552,7 +656,11 @@ its distribution function, one draw per part))"},
      kNeedsTrials, "only with --tolerance, or --trials or --yield with --parts", readTuned, "",
      R"(also the yield when each resonant pair's capacitor
 is trimmed, after the draw, until the pair resonates
-at its target, from the same draws)"},
+at its target, from the same draws; in a coupled form
+(--topology) each resonator's own capacitor, until it
+resonates at its target with its neighbours' nodes
+shorted (top-c) or their loops opened (mesh): the
+practitioners' alignment)"},
     {"jobs", "", "N", OptionType::kWholeNumber, {}, "Threads", "tolerance", false, {}, {},
      kNeedsTrials, "only with --tolerance, or --trials or --yield with --parts", readJobs, "",
      R"(the trials' threads, 1 to 1024; by default the

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "circuit/part_parasitics.h"
+#include "design/making/dissipation_estimate.h"
+#include "design/parts/resonator_tuning.h"
 #include "design/yield/yield_settings.h"
 
 namespace filtercalc {
@@ -104,6 +106,20 @@ void explainMisses(DesignReport& r) {
     }
     return;
   }
+  if (d.synthesis && d.coupled) {
+    if (!r.exact.stopMet && d.synthesis->orderForced) {
+      const CoupledOrigin& c = *d.coupled;
+      r.findings.push_back(
+          c.lowestMeetingOrder
+              ? formatted("The forced order reaches only %.4f dB in this form; the lowest order "
+                          "that meets the requirement in it is %.0f.",
+                          c.corrected.stop.lossDb, *c.lowestMeetingOrder)
+              : formatted("The forced order reaches only %.4f dB in this form; no order up to 25 "
+                          "meets the requirement in it.",
+                          c.corrected.stop.lossDb));
+    }
+    return;
+  }
   if (d.synthesis) {
     if (!r.exact.stopMet && d.synthesis->orderForced) {
       r.findings.push_back(
@@ -148,6 +164,72 @@ void explainMisses(DesignReport& r) {
                          " significant digits. Build it from the full-precision values" +
                          (bandKind ? " and tune every resonator to its target." : "."));
   }
+}
+
+// An engineering value with its unit, to six digits: "15.2477 nH".
+std::string engineeringText(double value, const char* unit) {
+  static const struct {
+    double scale;
+    const char* prefix;
+  } kPrefixes[] = {{1.0, ""}, {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"}};
+  for (const auto& p : kPrefixes) {
+    if (value >= p.scale * 0.999999) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.6g %s%s", value / p.scale, p.prefix, unit);
+      return text;
+    }
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6g %s", value, unit);
+  return text;
+}
+
+// An inductance as --inductance takes it, rounded down to four digits so
+// that it lifts a capacitor at least as far as `henries` does: "15.25n".
+std::string inductanceBelow(double henries) {
+  const double unit = std::pow(10.0, std::floor(std::log10(henries)) - 3.0);
+  const std::string text = engineeringText(std::floor(henries / unit) * unit, "H");
+  const size_t space = text.find(' ');
+  std::string typed = text.substr(0, space) + text.substr(space + 1);
+  typed.pop_back();  // the unit
+  return typed;
+}
+
+// A coupled form's capacitors too small to build: each named, with the
+// inductance that lifts it to the smallest practical value.
+void findSmallCapacitors(DesignReport& r) {
+  if (!r.design.coupled) return;
+  const CoupledOrigin& c = *r.design.coupled;
+  const std::string smallest = engineeringText(c.smallestPracticalFarads, "F");
+  for (const SmallCapacitorFinding& small : c.smallCapacitors) {
+    std::string text = small.label + " is " + engineeringText(small.farads, "F") + ", under " +
+                       smallest + ", too small to build reliably";
+    if (small.liftingHenries) {
+      text += ": the corrected design lifts it to " + smallest + " with inductors of " +
+              engineeringText(*small.liftingHenries, "H") + ", and further with smaller ones "
+              "(--inductance " + inductanceBelow(*small.liftingHenries) + ").";
+    } else {
+      text += ": no inductance the end couplings reach lifts it to " + smallest + ".";
+    }
+    r.findings.push_back(text);
+  }
+}
+
+// Cohn's estimate, with the parts' Q taken to the centre: a fixed series or
+// parallel resistance makes a part's Q proportional to the frequency.
+std::optional<DesignReport::CentreLossEstimate> classicalCentreLossOf(const DesignReport& r) {
+  const PartQuality& quality = r.circuit().quality;
+  if (!r.design.coupled || quality.lossless() || !r.design.centreHertz) return std::nullopt;
+  const CoupledOrigin& c = *r.design.coupled;
+  NarrowBandCoupling coupling;
+  coupling.g = c.g;
+  coupling.gLoad = c.gLoad;
+  coupling.fractionalBandwidth = c.fractionalBandwidth;
+  coupling.k = c.couplingCoefficients;
+  coupling.inputQ = c.inputQ;
+  coupling.outputQ = c.outputQ;
+  const double unloadedQ = *resonatorUnloadedQ(quality) * *r.design.centreHertz / quality.atHertz;
+  return DesignReport::CentreLossEstimate{unloadedQ, classicalCentreLossDb(coupling, unloadedQ)};
 }
 
 std::string placementWord(Placement placement) {
@@ -314,19 +396,22 @@ std::vector<ComponentRow> componentRows(const DesignReport& r, const PartsList* 
 
 std::vector<ResonatorRow> resonatorRows(const DesignReport& r) {
   const LadderCircuit& c = r.circuit();
+  const ResonatorTuning& tuning = r.design.tuning;
   std::vector<ResonatorRow> rows;
-  for (const ResonantPair& pair : c.resonators) {
+  for (size_t i = 0; i < c.resonators.size(); ++i) {
+    const ResonantPair& pair = c.resonators[i];
+    const int index = static_cast<int>(i);
     ResonatorRow row{pairName(c, pair),
                      c.parts[static_cast<size_t>(pair.inductor)].label,
                      c.parts[static_cast<size_t>(pair.capacitor)].label,
                      pair.series ? "series" : "parallel",
                      pair.targetHertz,
-                     pairHertz(pair, r.exactValues),
+                     tunedHertz(c, tuning, r.exactValues, index),
                      {},
                      {},
                      {}};
-    if (r.printedValues) row.printedHertz = pairHertz(pair, *r.printedValues);
-    if (r.standard) row.standardHertz = pairHertz(pair, r.standard->values);
+    if (r.printedValues) row.printedHertz = tunedHertz(c, tuning, *r.printedValues, index);
+    if (r.standard) row.standardHertz = tunedHertz(c, tuning, r.standard->values, index);
     if (r.listed) {
       size_t inductor = 0, capacitor = 0;
       for (int k = 0; k < pair.inductor; ++k) inductor += !c.parts[static_cast<size_t>(k)].parasitic();
@@ -372,7 +457,7 @@ std::vector<CulpritRow> culpritRows(const DesignReport& r) {
       row.name = pairName(c, pair);
       row.connection = pair.series ? "series" : "parallel";
       row.targetHertz = pair.targetHertz;
-      row.standardHertz = pairHertz(pair, r.standard->values);
+      row.standardHertz = tunedHertz(c, r.design.tuning, r.standard->values, *culprit.resonator);
       row.offTargetPercent = (row.standardHertz / row.targetHertz - 1.0) * 100.0;
     } else {
       row.name = c.parts[static_cast<size_t>(culprit.part)].label;
@@ -411,8 +496,8 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
     r.printed = checkRequirement(circuit, *r.printedValues, requirement);
   }
   if (request.build.series) {
-    r.standard = standardCircuit(circuit, r.exactValues, r.exact.met(), *request.build.series,
-                                 requirement);
+    r.standard = standardCircuit(circuit, r.design.tuning, r.exactValues, r.exact.met(),
+                                 *request.build.series, requirement);
   }
   const PartsList* list = request.build.parts ? &*request.build.parts : nullptr;
   if (list) {
@@ -432,13 +517,16 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
   r.edges = edgeLosses(r);
   explainMisses(r);
   explainBuild(r);
+  findSmallCapacitors(r);
+  r.classicalCentreLoss = classicalCentreLossOf(r);
   r.sweep = sweepOf(request, r.design.requirement.edges);
   if (request.output.format == OutputFormat::kTouchstone) r.sweepResponse = sweepResponseOf(r);
   r.seedGiven = request.tolerance.seed.has_value();
   if (request.runsTrials()) {
     YieldSettings settings = yieldSettingsOf(request, seed);
     if (r.listed) settings.partTolerancePercent = r.listed->tolerancePercent;
-    r.yield = estimateYield(r.builtCircuit(), r.builtValues(), requirement, settings, monitor);
+    r.yield = estimateYield(r.builtCircuit(), r.design.tuning, r.builtValues(), requirement,
+                            settings, monitor);
     if (!r.yield) return std::nullopt;
     if (r.design.yieldSearch) {
       const YieldFigures& f = r.yield->judged();

@@ -106,7 +106,9 @@ struct BuiltPartRow {
   std::optional<double> tolerancePercent, q, qAtHertz, srfHertz;
 };
 
-// A resonant pair as every format lists it.
+// A resonant pair as every format lists it, its frequencies where the
+// design's tuning rule puts it (design/parts/resonator_tuning.h): the pair's
+// own resonance, or a coupled form's alignment frequency.
 struct ResonatorRow {
   std::string name;  // "Ls1-Cs1" for a series pair, "Lp2||Cp2" for a parallel one
   std::string inductor, capacitor;
@@ -162,6 +164,16 @@ struct DesignReport {
   // "the ripple" or "the stop band" (whichever more builds missed), or
   // "nothing" when every build met both.
   std::optional<std::string> yieldLimitedBy;
+
+  // A coupled form with parts of finite Q: the classical estimate of the
+  // loss at the centre from the resonators' unloaded Q at the centre (Cohn
+  // 1959, design/making/dissipation_estimate.h), beside the simulated loss
+  // there (exact.referenceLossDb).
+  struct CentreLossEstimate {
+    double unloadedQ;
+    double lossDb;
+  };
+  std::optional<CentreLossEstimate> classicalCentreLoss;
 
   std::vector<ComponentRow> components;
   std::vector<ResonatorRow> resonators;

@@ -28,6 +28,7 @@
 #include "circuit/filter_type.h"
 #include "design/values/parts_list.h"
 #include "design/values/standard_series.h"
+#include "design/values/coupled_form.h"
 #include "engine/approximation.h"
 
 namespace filtercalc {
@@ -72,6 +73,10 @@ struct SynthesisMethod {
   Approximation approximation = Approximation::kElliptic;
   std::optional<int> order;  // forced (not with --yield), else the lowest that reaches
   bool dual = false;         // the dual ladder
+  // --topology top-c or mesh: a band-pass filter of coupled resonators
+  // (the ladder without it), every inductor --inductance or the default.
+  std::optional<CoupledTopology> coupled;
+  std::optional<double> inductanceHenries;
 };
 
 // How the design is built: which values and which parts.

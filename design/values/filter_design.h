@@ -13,8 +13,10 @@
 #include "circuit/band_check.h"
 #include "circuit/filter_type.h"
 #include "circuit/ladder_circuit.h"
+#include "design/values/coupled_form.h"
 #include "design/values/design_request.h"
 #include "design/values/requirement_check.h"
+#include "design/values/resonator_tuning.h"
 #include "engine/approximation.h"
 
 namespace filtercalc {
@@ -118,6 +120,11 @@ struct FilterDesign {
   std::optional<SynthesisOrigin> synthesis;
   std::optional<YieldSearch> yieldSearch;  // --yield: how the margins were found
   std::optional<StrayCapacitance> stray;   // its circuit holds the strays as parts
+  // A coupled-resonator form (--topology top-c or mesh): how it was made.
+  std::optional<CoupledOrigin> coupled;
+  // How its resonators are tuned once built: each pair on its own, or a
+  // coupled form's alignment.
+  ResonatorTuning tuning;
 };
 
 }  // namespace filtercalc

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "design/making/coupled_layout.h"
 #include "design/writers/output_formats.h"
 
 namespace filtercalc {
@@ -74,7 +75,9 @@ void designRows(std::string& out, const DesignReport& r) {
         "A synthesised design, computed for these edges by filtercalc-design: not the "
         "calculator's sheet.");
     add("approximation", std::string(approximationKeyword(s.approximation)));
-    add("topology", s.dual ? "dual" : "sheets");
+    add("topology", d.coupled ? topologyKeyword(d.coupled->structure.topology)
+                    : s.dual  ? "dual"
+                              : "sheets");
     add("order", std::to_string(d.order));
     add("order_forced", boolean(s.orderForced));
     if (s.lowestOrder) add("lowest_order", std::to_string(*s.lowestOrder));
@@ -123,6 +126,56 @@ void builtRows(std::string& out, const DesignReport& r) {
       out += rowText({"parasitic", part.label, exactValue(part.value), part.unit, "", "", part.role,
                       std::to_string(part.fromNode), std::to_string(part.toNode), part.belongsTo});
     }
+  }
+}
+
+// A coupled form: `coupled` rows of how it was made, `uncorrected` rows of
+// its parts' narrow-band values.
+void coupledRows(std::string& out, const DesignReport& r) {
+  if (!r.design.coupled) return;
+  const CoupledOrigin& c = *r.design.coupled;
+  const CoupledStructure& st = c.structure;
+  const auto add = [&out](const std::string& name, const std::string& value,
+                          const std::string& unit = "", const std::string& note = "") {
+    addQuantity(out, "coupled", name, value, unit, note);
+  };
+  add("inductance", exactValue(c.inductanceHenries), "H", c.inductanceReason);
+  add("inductance_given", boolean(c.inductanceGiven));
+  add("inductance_lowest", fullPrecision(c.lowestInductanceHenries), "H");
+  add("inductance_highest", fullPrecision(c.highestInductanceHenries), "H");
+  add("input_matching", matchingName(st.input), "", matchingReason(st.input));
+  add("output_matching", matchingName(st.output), "", matchingReason(st.output));
+  add("fractional_bandwidth", fullPrecision(c.fractionalBandwidth));
+  add("input_q", fullPrecision(c.inputQ));
+  add("output_q", fullPrecision(c.outputQ));
+  for (size_t i = 0; i < c.couplingCoefficients.size(); ++i) {
+    const std::string label =
+        couplingLabel(static_cast<int>(i) + 1, static_cast<int>(i) + 2).substr(1);
+    add("k" + label, fullPrecision(c.couplingCoefficients[i]));
+  }
+  add("correction_steps", std::to_string(c.correctionSteps));
+  add("continued", boolean(c.continued));
+  for (const auto& [name, f] :
+       {std::pair{"uncorrected", &c.narrowBand}, std::pair{"corrected", &c.corrected}}) {
+    const std::string prefix = name;
+    add(prefix + "_pass_loss", fullPrecision(f->pass.lossDb), "dB");
+    add(prefix + "_stop_loss", fullPrecision(f->stop.lossDb), "dB");
+    const std::vector<EnteredEdge> edges = enteredEdgesOf(r.design.requirement.edges);
+    for (size_t i = 0; i < edges.size() && i < f->edgeLossDb.size(); ++i) {
+      add(prefix + "_" + edges[i].name, fullPrecision(f->edgeLossDb[i]), "dB");
+    }
+  }
+  if (c.ladderOrder) add("ladder_order", std::to_string(*c.ladderOrder));
+  if (c.lowestMeetingOrder) add("lowest_meeting_order", std::to_string(*c.lowestMeetingOrder));
+  if (r.classicalCentreLoss) {
+    add("resonator_q", fullPrecision(r.classicalCentreLoss->unloadedQ));
+    add("classical_centre_loss", fullPrecision(r.classicalCentreLoss->lossDb), "dB");
+  }
+  const LadderCircuit& circuit = r.circuit();
+  for (size_t i = 0; i < circuit.parts.size(); ++i) {
+    const Part& part = circuit.parts[i];
+    addQuantity(out, "uncorrected", part.label, exactValue(c.narrowBandValues[i]),
+                unitOf(part.type));
   }
 }
 
@@ -346,6 +399,7 @@ std::string formatCsv(const DesignReport& report) {
       "record,name,value,unit,printed,printed_value,placement,from_node,to_node,note,"
       "standard_value,deviation_percent\n";
   designRows(out, report);
+  coupledRows(out, report);
   circuitRows(out, report);
   checkRows(out, report);
   tuningRows(out, report);

@@ -25,7 +25,9 @@ void writeDesign(JsonWriter& j, const DesignReport& r) {
   if (d.synthesis) {
     const SynthesisOrigin& s = *d.synthesis;
     j.field("approximation", std::string(approximationKeyword(s.approximation)));
-    j.field("topology", s.dual ? "dual" : "sheets");
+    j.field("topology", d.coupled ? topologyKeyword(d.coupled->structure.topology)
+                        : s.dual  ? "dual"
+                                  : "sheets");
     j.field("notice", "A synthesised design, computed for these edges by filtercalc-design: not "
                       "the calculator's sheet.");
     j.field("order", d.order);
@@ -70,6 +72,81 @@ void writeDesign(JsonWriter& j, const DesignReport& r) {
     j.end();
   }
   if (d.stray) j.field("strayCapacitanceF", d.stray->farads);
+}
+
+void writeFormFigures(JsonWriter& j, const char* name, const CoupledFormFigures& f,
+                      const DesignReport& r) {
+  j.beginObject(name);
+  j.field("passLossDb", f.pass.lossDb);
+  j.field("passLossHz", f.pass.hertz);
+  j.field("stopLossDb", f.stop.lossDb);
+  j.field("stopLossHz", f.stop.hertz);
+  j.beginObject("edgeLossDb");
+  const std::vector<EnteredEdge> edges = enteredEdgesOf(r.design.requirement.edges);
+  for (size_t i = 0; i < edges.size() && i < f.edgeLossDb.size(); ++i) {
+    j.field(edges[i].name, f.edgeLossDb[i]);
+  }
+  j.end();
+  j.field("meets", f.meets);
+  j.end();
+}
+
+std::string numbers(const std::vector<double>& values) {
+  std::string text = "[";
+  for (double v : values) text += (text.size() > 1 ? ", " : "") + number(v);
+  return text + "]";
+}
+
+// A coupled form: how it was made (design/values/coupled_form.h).
+void writeCoupled(JsonWriter& j, const DesignReport& r) {
+  if (!r.design.coupled) return;
+  const CoupledOrigin& c = *r.design.coupled;
+  const CoupledStructure& st = c.structure;
+  j.beginObject("coupled");
+  j.field("topology", topologyKeyword(st.topology));
+  j.field("inductanceH", c.inductanceHenries);
+  j.field("inductanceGiven", c.inductanceGiven);
+  j.field("inductanceReason", c.inductanceReason);
+  j.key("inductanceRangeH");
+  j.value(numbers({c.lowestInductanceHenries, c.highestInductanceHenries}));
+  j.field("inputMatching", matchingName(st.input));
+  j.field("inputMatchingReason", matchingReason(st.input));
+  j.field("outputMatching", matchingName(st.output));
+  j.field("outputMatchingReason", matchingReason(st.output));
+  j.field("fractionalBandwidth", c.fractionalBandwidth);
+  j.key("g"), j.value(numbers(c.g));
+  j.field("gLoad", c.gLoad);
+  j.key("couplingCoefficients"), j.value(numbers(c.couplingCoefficients));
+  j.field("inputQ", c.inputQ);
+  j.field("outputQ", c.outputQ);
+  j.field("correctionSteps", c.correctionSteps);
+  j.field("continued", c.continued);
+  writeFormFigures(j, "uncorrected", c.narrowBand, r);
+  writeFormFigures(j, "corrected", c.corrected, r);
+  if (c.ladderOrder) j.field("ladderOrder", *c.ladderOrder);
+  if (c.lowestMeetingOrder) j.field("lowestMeetingOrder", *c.lowestMeetingOrder);
+  if (c.orderBelowStop) {
+    j.beginObject("orderBelow");
+    j.field("stopLossDb", c.orderBelowStop->lossDb);
+    j.field("stopLossHz", c.orderBelowStop->hertz);
+    j.end();
+  }
+  j.field("smallestPracticalF", c.smallestPracticalFarads);
+  j.beginArray("smallCapacitors");
+  for (const SmallCapacitorFinding& small : c.smallCapacitors) {
+    j.beginObject();
+    j.field("name", small.label);
+    j.field("farads", small.farads);
+    if (small.liftingHenries) j.field("liftingInductanceH", *small.liftingHenries);
+    j.end();
+  }
+  j.end();
+  j.field("tuning", tuningRuleText(r));
+  if (r.classicalCentreLoss) {
+    j.field("resonatorQ", r.classicalCentreLoss->unloadedQ);
+    j.field("classicalCentreLossDb", r.classicalCentreLoss->lossDb);
+  }
+  j.end();
 }
 
 // A leg as an array of the labels of its parts in series; a network in
@@ -157,7 +234,8 @@ void writeCircuit(JsonWriter& j, const DesignReport& r) {
   j.end();
 
   j.beginArray("components");
-  for (const ComponentRow& part : r.components) {
+  for (size_t i = 0; i < r.components.size(); ++i) {
+    const ComponentRow& part = r.components[i];
     if (part.parasitic) continue;
     const bool inductor = part.type == PartType::kInductor;
     j.beginObject();
@@ -168,6 +246,9 @@ void writeCircuit(JsonWriter& j, const DesignReport& r) {
     if (part.printed) {
       j.field("printed", *part.printed);
       j.field("printedValue", *part.printedValue);
+    }
+    if (r.design.coupled && i < r.design.coupled->narrowBandValues.size()) {
+      j.key("uncorrected"), j.value(exactValue(r.design.coupled->narrowBandValues[i]));
     }
     j.field("placement", part.placement);
     j.field("from", part.fromNode);
@@ -425,6 +506,7 @@ std::string formatJson(const DesignReport& report) {
   JsonWriter j;
   j.field("program", programAndVersion());
   writeDesign(j, report);
+  writeCoupled(j, report);
   writeCircuit(j, report);
   writeCheck(j, report);
   writeTuning(j, report);

@@ -71,10 +71,32 @@ std::string builtValuesText(const DesignReport& report) {
 std::string seriesText(ESeries series) { return std::string(seriesName(series)); }
 
 std::string ladderWords(const DesignReport& report) {
+  if (report.design.coupled) return "of " + coupledFormName(report.design.coupled->structure);
   return report.design.table ? "as the sheet draws it" : "in the sheets' pattern";
 }
 
+std::string coupledFormName(const CoupledStructure& structure) {
+  return std::string(topologyName(structure.topology)) + " coupled resonators";
+}
+
+std::string tuningRuleText(const DesignReport& report) {
+  const ResonatorTuning& tuning = report.design.tuning;
+  if (tuning.rule == ResonatorTuning::Rule::kOwnResonance) {
+    return "each resonant pair's capacitor trimmed until the pair resonates at its target";
+  }
+  return tuning.structure.topology == CoupledTopology::kTopC
+             ? "each resonator's own capacitor trimmed until the resonator, its neighbours' "
+               "nodes shorted to ground, resonates at its target (Dishal's alignment)"
+             : "each resonator's own capacitor trimmed until the resonator, its neighbours' "
+               "series resonators opened, resonates at its target (Dishal's alignment)";
+}
+
 std::string originText(const DesignReport& report) {
+  if (report.design.synthesis && report.design.coupled) {
+    return ", synthesised (" +
+           std::string(approximationName(report.design.synthesis->approximation)) + ", " +
+           coupledFormName(report.design.coupled->structure) + "), not the calculator's sheet";
+  }
   if (report.design.synthesis) {
     return ", synthesised (" + std::string(approximationName(report.design.synthesis->approximation)) +
            "), not the calculator's sheet";

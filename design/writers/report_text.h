@@ -47,6 +47,14 @@ std::string ladderWords(const DesignReport& report);
 // The sentence of --meet-edges: how this design differs from the sheet's.
 std::string meetEdgesNotice(FilterType kind);
 
+// How the design's resonators are tuned, after "every resonator tuned:"
+// in a sentence: "each resonant pair's capacitor trimmed until the pair
+// resonates at its target", or a coupled form's alignment.
+std::string tuningRuleText(const DesignReport& report);
+
+// A coupled form in words: "top-C coupled resonators".
+std::string coupledFormName(const CoupledStructure& structure);
+
 }  // namespace filtercalc
 
 #endif  // FILTERCALC_DESIGN_WRITERS_REPORT_TEXT_H_

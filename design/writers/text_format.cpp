@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "design/making/coupled_layout.h"
 #include "design/writers/output_formats.h"
 #include "platform/printable_text.h"
 
@@ -114,6 +115,9 @@ std::string partsListLines(const DesignReport& r) {
   return t;
 }
 
+// A coupled-resonator form's own lines of the design (below).
+std::string coupledDesignText(const DesignReport& r);
+
 std::string designSection(const DesignReport& r) {
   const FilterDesign& d = r.design;
   const FilterType kind = r.kind();
@@ -152,7 +156,9 @@ std::string designSection(const DesignReport& r) {
           d.kRequired, table.kTolerance);
     }
   }
-  if (d.synthesis) {
+  if (d.synthesis && d.coupled) {
+    t += "\n" + coupledDesignText(r);
+  } else if (d.synthesis) {
     const SynthesisOrigin& s = *d.synthesis;
     t += "\n";
     const std::string name(approximationName(s.approximation));
@@ -274,9 +280,9 @@ std::string componentSection(const DesignReport& r) {
   const bool sheet = r.design.sheet.has_value();
   const SynthesisOrigin* synthesis = r.design.synthesis ? &*r.design.synthesis : nullptr;
   std::string t = line("Components, %s",
-                       !synthesis         ? "in the sheet's order"
-                       : synthesis->dual ? "in signal order"
-                                         : "in the order of the sheets' pattern");
+                       !synthesis                          ? "in the sheet's order"
+                       : synthesis->dual || r.design.coupled ? "in signal order"
+                                                             : "in the order of the sheets' pattern");
   if (r.listed) {
     t += sheet ? line("  %-6s %-11s %-15s %-13s %-19s %-9s %s", "Part", "Position", "Value",
                       "On the sheet", "Listed", "Deviation", "From the list")
@@ -350,12 +356,154 @@ std::string tableRow(const std::vector<Cell>& cells) {
   return trimmed(text);
 }
 
+// ---------------------------------------------------------------------------
+// A coupled-resonator form: how it was made, beside the ladder's block.
+
+std::string sideOf(double hertz, const FilterDesign& d) {
+  return hertz < *d.centreHertz ? "below the pass band" : "above the pass band";
+}
+
+// Its order beside the band-pass ladder's, and why they differ.
+std::string coupledOrderText(const DesignReport& r) {
+  const FilterDesign& d = r.design;
+  const SynthesisOrigin& s = *d.synthesis;
+  const CoupledOrigin& c = *d.coupled;
+  const std::string form = topologyName(c.structure.topology);
+  if (s.withMargins) {
+    return line("  Designed with margins for a yield: the order and the margins the search below "
+                "chose.");
+  }
+  if (s.orderForced) {
+    return c.lowestMeetingOrder
+               ? line("  Order %d as --order forces it; the lowest that meets the requirement in "
+                      "the %s form is %d.",
+                      d.order, form.c_str(), *c.lowestMeetingOrder)
+               : line("  Order %d as --order forces it; no order up to 25 meets the requirement "
+                      "in the %s form.",
+                      d.order, form.c_str());
+  }
+  std::string t = line("  The lowest order that meets the requirement in the %s form.", form.c_str());
+  if (!c.ladderOrder) {
+    return t + line("  The band-pass ladder has no design for this request.");
+  }
+  const int ladder = *c.ladderOrder;
+  if (ladder == d.order) return t + line("  The band-pass ladder needs the same order.");
+  if (d.order > ladder) {
+    t += line("  One more than the band-pass ladder's %d: the form is not symmetric about the "
+              "centre (top-C falls faster below it, mesh above), and its slower side misses at "
+              "order %d%s.",
+              ladder, ladder,
+              c.orderBelowStop
+                  ? (", which reaches only " + decibels(c.orderBelowStop->lossDb) + " at " +
+                     megahertz(c.orderBelowStop->hertz) + ", " +
+                     sideOf(c.orderBelowStop->hertz, d))
+                        .c_str()
+                  : "");
+    return t;
+  }
+  if (s.approximation == Approximation::kChebyshev && d.order % 2 == 0) {
+    return t + line("  One fewer than the band-pass ladder's %d: an even Chebyshev order, which "
+                    "a ladder between these terminations cannot have; the form's ends take up "
+                    "its own load ratio.",
+                    ladder);
+  }
+  return t + line("  %d fewer than the band-pass ladder's %d: at these edges the form's stop "
+                  "band, not symmetric about the centre, reaches the attenuation at the lower "
+                  "order.",
+                  ladder - d.order, ladder);
+}
+
+std::string coupledFiguresRow(const char* label, const std::string& narrow,
+                              const std::string& corrected) {
+  return tableRow({{44, label}, {22, narrow}, {0, corrected}});
+}
+
+std::string coupledDesignText(const DesignReport& r) {
+  const FilterDesign& d = r.design;
+  const SynthesisOrigin& s = *d.synthesis;
+  const CoupledOrigin& c = *d.coupled;
+  const CoupledStructure& st = c.structure;
+  const bool topC = st.topology == CoupledTopology::kTopC;
+  const std::string name(approximationName(s.approximation));
+  std::string t = line("Design (synthesised, %s, %s): computed by filtercalc-design for these "
+                       "edges, not the calculator's sheet",
+                       name.c_str(), coupledFormName(st).c_str());
+  t += line("  order n=%d, k=%.6g, attenuation %.4f dB from the stop edge on (the prototype's)",
+            d.order, s.k, s.attenuationDb);
+  t += definitionText(s.approximation, d.requirement);
+  t += coupledOrderText(r);
+  t += line("  %s: %s; every inductor %s, %s; the end couplings reach inductances from %s to "
+            "%s.",
+            topC ? "Top-C" : "Mesh",
+            topC ? "parallel resonators L || C to ground, joined by series capacitors"
+                 : "series resonators L + C in the signal path, joined by shunt capacitors",
+            siQuantity(c.inductanceHenries, "H").c_str(), c.inductanceReason.c_str(),
+            siQuantity(c.lowestInductanceHenries, "H").c_str(),
+            siQuantity(c.highestInductanceHenries, "H").c_str());
+  const auto end = [&](const char* which, EndMatching m) {
+    return line("  The %s end: a %s, since %s.", which, matchingName(m), matchingReason(m));
+  };
+  if (st.input == st.output) {
+    t += line("  Both ends: a %s, since %s.", matchingName(st.input), matchingReason(st.input));
+  } else {
+    t += end("input", st.input) + end("output", st.output);
+  }
+  std::string k;
+  for (size_t i = 0; i < c.couplingCoefficients.size(); ++i) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%sk%s = %.6g", i ? ", " : "",
+                  couplingLabel(static_cast<int>(i) + 1, static_cast<int>(i) + 2).substr(1).c_str(),
+                  c.couplingCoefficients[i]);
+    k += text;
+  }
+  t += line("  The narrow-band design (Matthaei, Young and Jones 1964, ch. 8; Cohn 1957): "
+            "fractional bandwidth w = %.6g, external Q %.6g (input) and %.6g (output), %s.",
+            c.fractionalBandwidth, c.inputQ, c.outputQ, k.c_str());
+  t += line("  Corrected by Newton's method on the capacitors until the form as built has the "
+            "prototype's response at %d frequencies, both pass edges among them (%d steps%s):",
+            d.order + 1, c.correctionSteps,
+            c.continued ? ", by continuation from a narrower band" : "");
+  t += coupledFiguresRow("", "Uncorrected", "Corrected");
+  t += coupledFiguresRow("  Largest loss in the pass band:", decibels(c.narrowBand.pass.lossDb),
+                         decibels(c.corrected.pass.lossDb));
+  t += coupledFiguresRow("  Smallest loss in the stop band:", decibels(c.narrowBand.stop.lossDb),
+                         decibels(c.corrected.stop.lossDb));
+  const std::vector<EnteredEdge> edges = enteredEdgesOf(d.requirement.edges);
+  for (size_t i = 0; i < edges.size() && i < c.corrected.edgeLossDb.size(); ++i) {
+    char label[96];
+    std::snprintf(label, sizeof label, "  Loss at the %s edge %s:", edges[i].pass ? "pass" : "stop",
+                  megahertz(edges[i].hertz).c_str());
+    t += coupledFiguresRow(label, decibels(c.narrowBand.edgeLossDb[i]),
+                           decibels(c.corrected.edgeLossDb[i]));
+  }
+  const LadderCircuit& circuit = d.circuit;
+  if (circuit.loadOhms != circuit.sourceOhms) {
+    t += line("  Between a %s ohm source and a %s ohm load: each end's coupling transforms its "
+              "own termination, so the filter matches both without loss; no mismatch loss, and "
+              "the ripple and the attenuation are judged as between equal terminations.",
+              wholeOrFull(circuit.sourceOhms).c_str(), wholeOrFull(circuit.loadOhms).c_str());
+  }
+  t += line("  Verified: the simulated circuit %s (the check below).",
+            s.withMargins ? "holds its design ripple up to its own pass edges"
+            : s.orderForced ? "holds the ripple up to the entered pass edges"
+                            : "meets the entered requirement");
+  return t;
+}
+
 std::string resonatorSection(const DesignReport& r) {
   // An all-pole LPF or HPF has no resonant pair.
   if (r.resonators.empty()) return "";
   const bool band = isBandKind(r.kind());
-  std::string t = band ? line("Resonators: tune each pair to its target, the centre frequency")
-                       : line("Traps: each pair resonates at its trap frequency");
+  const auto coupledHeading = [](const CoupledStructure& s) {
+    return s.topology == CoupledTopology::kTopC
+               ? line("Resonators: align each at its target (Dishal's alignment), its own "
+                      "capacitor trimmed while its neighbours' nodes are shorted to ground")
+               : line("Resonators: align each at its target (Dishal's alignment), its own "
+                      "capacitor trimmed while its neighbours' series resonators are opened");
+  };
+  std::string t = r.design.coupled ? coupledHeading(r.design.coupled->structure)
+                  : band ? line("Resonators: tune each pair to its target, the centre frequency")
+                         : line("Traps: each pair resonates at its trap frequency");
   const auto row = [&r](std::string name, std::string connection, std::string target,
                         std::string exact, std::string printed, std::string standard) {
     std::vector<Cell> cells = {{10, std::move(name)},
@@ -437,6 +585,11 @@ std::string checkSection(const DesignReport& r) {
     t += row("Smallest loss in the pass band:",
              [](const LossCheck& c) { return decibels(c.bands.passMinimum->lossDb); });
     t += row(referenceLabel(r), [](const LossCheck& c) { return decibels(*c.referenceLossDb); });
+    if (r.classicalCentreLoss) {
+      t += line("  (Cohn's classical estimate from the resonators' unloaded Q %.4g at the centre: "
+                "%s)",
+                r.classicalCentreLoss->unloadedQ, decibels(r.classicalCentreLoss->lossDb).c_str());
+    }
   } else {
     t += row("Largest loss in the pass band (ripple):",
              [](const LossCheck& c) { return verdict(c.bands.pass.lossDb, c.passMet); });
@@ -570,7 +723,9 @@ std::string tuningSection(const DesignReport& r) {
         "  No part misses on its own: the deviations add up. Use parts closer to the "
         "full-precision values.");
   } else {
-    const char* target = band ? "the centre frequency" : "its trap frequency";
+    const char* target = r.design.coupled ? "its alignment target"
+                         : band               ? "the centre frequency"
+                                              : "its trap frequency";
     if (s.together) {
       t += line(
           "  No resonator misses on its own, all other parts exact: the deviations add up."
@@ -590,10 +745,16 @@ std::string tuningSection(const DesignReport& r) {
                                                  : "Alone: pass-band loss / stop-band loss");
     for (const CulpritRow& culprit : r.culprits) t += culpritRow(culprit, r.design.requirement);
   }
-  t += line(
-      "  Tuned so, each pair's capacitor trimmed until the pair resonates at its target and the "
-      "%s inductors as bought: %s.",
-      series.c_str(), aloneText(s.tuned, r.design.requirement).c_str());
+  if (r.design.coupled) {
+    t += line("  Tuned so, %s, the %s inductors and couplings as bought: %s.",
+              tuningRuleText(r).c_str(), series.c_str(),
+              aloneText(s.tuned, r.design.requirement).c_str());
+  } else {
+    t += line(
+        "  Tuned so, each pair's capacitor trimmed until the pair resonates at its target and the "
+        "%s inductors as bought: %s.",
+        series.c_str(), aloneText(s.tuned, r.design.requirement).c_str());
+  }
   if (!s.tuned.met()) {
     bool unpaired = false;
     for (size_t i = 0; i < r.circuit().parts.size(); ++i) {
@@ -715,8 +876,10 @@ std::string yieldSection(const DesignReport& r) {
             r.seedGiven ? "" : " (chosen at random; --seed repeats the run)");
   t += yieldFigures(y, y.drawn);
   if (y.tuned) {
-    t += "\n" + line("Tuned: after each draw, every resonant pair's capacitor trimmed until "
-                     "the pair resonates at its target");
+    t += "\n" + (r.design.coupled
+                     ? line("Tuned: after each draw, %s", tuningRuleText(r).c_str())
+                     : line("Tuned: after each draw, every resonant pair's capacitor trimmed "
+                            "until the pair resonates at its target"));
     t += yieldFigures(y, *y.tuned);
   }
   t += shortOfTargetNote(r);

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "design/values/requirement_check.h"
-#include "design/parts/standard_values.h"
+#include "design/parts/resonator_tuning.h"
 #include "design/yield/trial_stream.h"
 
 namespace filtercalc {
@@ -136,6 +136,7 @@ std::vector<double> trialValues(std::span<const double> nominal, const YieldSett
 }
 
 std::optional<YieldEstimate> estimateYield(const LadderCircuit& circuit,
+                                           const ResonatorTuning& tuning,
                                            std::span<const double> nominal,
                                            const Requirement& requirement,
                                            const YieldSettings& asked,
@@ -165,7 +166,7 @@ std::optional<YieldEstimate> estimateYield(const LadderCircuit& circuit,
           drawValues(nominal, settings, static_cast<std::uint64_t>(trial), values);
           drawn.record(trial, checkRequirement(circuit, values, requirement));
           if (tuned) {
-            values = tunedToTargets(circuit, values);
+            values = tunedValues(circuit, tuning, values);
             tuned->record(trial, checkRequirement(circuit, values, requirement));
           }
           if (trial < kKeptTrials) kept[static_cast<size_t>(trial)] = values;

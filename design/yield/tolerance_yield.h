@@ -22,10 +22,11 @@
 // x is computed with Boost.Math's erfc_inv (Φ⁻¹(q) = -√2 erfc⁻¹(2q), from
 // the nearer tail) and is as exact as that, a few units in the last place.
 //
-// Tuned builds (--tuned): after its draw, every resonant pair's capacitor
-// is trimmed until the pair resonates at its target, the inductor as drawn
-// (tunedToTargets, standard_values.h), and the trial is judged again. The
-// tuned and the untuned figures come from the same draws.
+// Tuned builds (--tuned): after its draw, every resonator's capacitor is
+// trimmed by the design's rule until it is tuned to its target, the other
+// parts as drawn (tunedValues, design/parts/resonator_tuning.h: each pair on
+// its own, or a coupled form's alignment), and the trial is judged again.
+// The tuned and the untuned figures come from the same draws.
 //
 // The trials run on `jobs` threads, each taking the next few trials in
 // turn; every trial's outcome is kept in its place and the figures are
@@ -44,6 +45,7 @@
 #include "circuit/ladder_circuit.h"
 #include "design/values/design_request.h"
 #include "design/values/requirement_check.h"
+#include "design/values/resonator_tuning.h"
 #include "design/yield/yield_statistics.h"
 
 namespace filtercalc {
@@ -122,9 +124,10 @@ struct YieldEstimate {
 // the trials end; returning false stops them.
 using YieldMonitor = std::function<bool(int trialsDone)>;
 
-// The trials around the nominal values (one per part), or nullopt when the
-// monitor stopped them.
+// The trials around the nominal values (one per part), tuned with
+// settings.tuned by `tuning`, or nullopt when the monitor stopped them.
 std::optional<YieldEstimate> estimateYield(const LadderCircuit& circuit,
+                                           const ResonatorTuning& tuning,
                                            std::span<const double> nominal,
                                            const Requirement& requirement,
                                            const YieldSettings& settings,

@@ -17,7 +17,7 @@
 #include "circuit/circuit_response.h"
 #include "design/making/coupled_resonators.h"
 #include "design/making/dissipation_estimate.h"
-#include "design/making/resonator_alignment.h"
+#include "design/parts/resonator_alignment.h"
 #include "design/making/meet_edges.h"
 #include "engine/prototype_design.h"
 #include "engine/terminations.h"

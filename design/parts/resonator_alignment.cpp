@@ -1,4 +1,4 @@
-#include "design/making/resonator_alignment.h"
+#include "design/parts/resonator_alignment.h"
 
 #include <cmath>
 #include <complex>

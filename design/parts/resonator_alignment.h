@@ -28,14 +28,14 @@
 // a divider), set so that the resonator with every other part as built
 // aligns at its target: the other parts' errors are tuned out with it,
 // as they are on the bench.
-#ifndef FILTERCALC_DESIGN_MAKING_RESONATOR_ALIGNMENT_H_
-#define FILTERCALC_DESIGN_MAKING_RESONATOR_ALIGNMENT_H_
+#ifndef FILTERCALC_DESIGN_PARTS_RESONATOR_ALIGNMENT_H_
+#define FILTERCALC_DESIGN_PARTS_RESONATOR_ALIGNMENT_H_
 
 #include <span>
 #include <vector>
 
 #include "circuit/ladder_circuit.h"
-#include "design/making/coupled_layout.h"
+#include "design/values/coupled_form.h"
 
 namespace filtercalc {
 
@@ -51,4 +51,4 @@ std::vector<double> alignedValues(const LadderCircuit& circuit, const CoupledStr
 
 }  // namespace filtercalc
 
-#endif  // FILTERCALC_DESIGN_MAKING_RESONATOR_ALIGNMENT_H_
+#endif  // FILTERCALC_DESIGN_PARTS_RESONATOR_ALIGNMENT_H_
