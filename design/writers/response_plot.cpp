@@ -70,7 +70,7 @@ std::vector<LossHistogram> lossHistograms(const DesignReport& r) {
   LossHistogram stop{"Smallest loss in the stop band", {}, stopLimitDb(q), false};
   const auto add = [&](const char* label, const YieldFigures& figures) {
     pass.series.push_back(
-        {label, q.judgeFlatness ? figures.passFlatness : figures.passLoss.sorted, ""});
+        {label, q.judgeFlatness ? figures.passFlatness->sorted : figures.passLoss.sorted, ""});
     stop.series.push_back({label, figures.stopLoss.sorted, ""});
   };
   add("Trials as drawn (histograms)", y.drawn);
