@@ -428,13 +428,13 @@ MadeDesign synthesiseDesign(const DesignRequest& request,
                              prototype->order) +
                        *failed);
   }
-  // What the orders below the design's reach and take, for the text: with
-  // margins the search's table says it instead.
-  std::optional<int> reaching, realisable;
-  if (!margins) {
-    reaching = lowestReaching(approximation, ripple, scaling.k, entered.attenuationDb);
-    if (lowest) realisable = forced ? lowestRealisable(spec, *lowest) : prototype->order;
-  }
+  // What the orders below the design's reach and take. With margins the
+  // search's table says which orders were tried, and the synthesis of the
+  // orders below a candidate's is not repeated for every candidate.
+  const std::optional<int> reaching =
+      lowestReaching(approximation, ripple, scaling.k, entered.attenuationDb);
+  std::optional<int> realisable;
+  if (!margins && lowest) realisable = forced ? lowestRealisable(spec, *lowest) : prototype->order;
   d.synthesis = SynthesisOrigin{approximation,
                                 prototype->k,
                                 prototype->attenuationDb,

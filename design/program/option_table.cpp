@@ -130,22 +130,32 @@ bool positive(const std::optional<double>& x) { return x && *x > 0.0; }
 // ---------------------------------------------------------------------------
 // The rules.
 
-Refusal readImpedance(Value v, DesignMethod method, DesignRequest& r) {
-  if (method == DesignMethod::kTable) {
-    const auto ohms = calculatorWholeNumber(v);
-    return take(ohms, positive(ohms), r.requirement.sourceOhms, "impedance", v,
-                "must be a whole number of ohms above 0");
-  }
+// The table method's refusal of a value that the engine takes ends by
+// naming --synthesise, which designs it: the table holds four ripples and
+// whole ohms and dB, the engine any of its range.
+Refusal orSynthesise(Refusal refused, bool synthesisTakes, const std::string& what) {
+  if (refused && synthesisTakes) *refused += "; --synthesise designs " + what;
+  return refused;
+}
+
+Refusal readSynthesisImpedance(Value v, DesignRequest& r) {
   const auto ohms = readDouble(v);
   return take(ohms, positive(ohms), r.requirement.sourceOhms, "impedance", v,
               "must be a number of ohms above 0");
 }
 
-Refusal readRipple(Value v, DesignMethod method, DesignRequest& r) {
+Refusal readImpedance(Value v, DesignMethod method, DesignRequest& r) {
   if (method == DesignMethod::kTable) {
-    const auto db = calculatorRippleDb(v);
-    return take(db, true, r.requirement.rippleDb, "ripple", v, "must be 0.05, 0.1, 0.5 or 1.0");
+    const auto ohms = calculatorWholeNumber(v);
+    DesignRequest engine;
+    return orSynthesise(take(ohms, positive(ohms), r.requirement.sourceOhms, "impedance", v,
+                             "must be a whole number of ohms above 0"),
+                        !readSynthesisImpedance(v, engine), "any impedance above 0");
   }
+  return readSynthesisImpedance(v, r);
+}
+
+Refusal readSynthesisRipple(Value v, DesignRequest& r) {
   const auto db = readDouble(v);
   return take(db, db && *db >= kLowestSynthesisRippleDb && *db <= kHighestSynthesisRippleDb,
               r.requirement.rippleDb, "ripple", v,
@@ -153,15 +163,36 @@ Refusal readRipple(Value v, DesignMethod method, DesignRequest& r) {
                   number(kHighestSynthesisRippleDb));
 }
 
-Refusal readAttenuation(Value v, DesignMethod method, DesignRequest& r) {
+Refusal readRipple(Value v, DesignMethod method, DesignRequest& r) {
   if (method == DesignMethod::kTable) {
-    return take(calculatorWholeNumber(v), true, r.requirement.attenuationDb, "attenuation", v,
-                "must be a whole number of dB");
+    const auto db = calculatorRippleDb(v);
+    DesignRequest engine;
+    return orSynthesise(
+        take(db, true, r.requirement.rippleDb, "ripple", v, "must be 0.05, 0.1, 0.5 or 1.0"),
+        !readSynthesisRipple(v, engine),
+        "any ripple from " + number(kLowestSynthesisRippleDb) + " to " +
+            number(kHighestSynthesisRippleDb) + " dB");
   }
+  return readSynthesisRipple(v, r);
+}
+
+Refusal readSynthesisAttenuation(Value v, DesignRequest& r) {
   const auto db = readDouble(v);
   return take(db, positive(db) && *db <= kHighestSynthesisAttenuationDb,
               r.requirement.attenuationDb, "attenuation", v,
               "must be a number of dB above 0, up to " + number(kHighestSynthesisAttenuationDb));
+}
+
+Refusal readAttenuation(Value v, DesignMethod method, DesignRequest& r) {
+  if (method == DesignMethod::kTable) {
+    DesignRequest engine;
+    return orSynthesise(take(calculatorWholeNumber(v), true, r.requirement.attenuationDb,
+                             "attenuation", v, "must be a whole number of dB"),
+                        !readSynthesisAttenuation(v, engine),
+                        "any attenuation above 0 up to " +
+                            number(kHighestSynthesisAttenuationDb) + " dB");
+  }
+  return readSynthesisAttenuation(v, r);
 }
 
 Refusal readBand(Value name, Value v, DesignMethod method, EnteredEdges& edges) {
