@@ -9,6 +9,7 @@
 #include "design/making/calculator_design.h"
 #include "design/making/synthesised_design.h"
 #include "design/parts/e_series.h"
+#include "design/program/frequency_text.h"
 #include "design/yield/tolerance_yield.h"
 #include "engine/approximation.h"
 #include "platform/printable_text.h"
@@ -80,15 +81,38 @@ bool readEdges(Value text, std::vector<double>& hertz, const ReadEdge& edge) {
 }
 
 // The table method's edge: the dialogue's float of MHz, as the float of Hz
-// the record keeps.
-std::optional<double> calculatorEdge(Value megahertz) { return calculatorEdgeHertz(megahertz); }
-
-// The engine's edge: any positive number of MHz that stays finite in Hz.
-std::optional<double> exactEdge(Value megahertz) {
-  const std::optional<double> edge = readDouble(megahertz);
-  if (!edge || !(*edge > 0.0) || !std::isfinite(*edge * kMegahertz)) return std::nullopt;
-  return *edge * kMegahertz;
+// the record keeps. A unit moves the decimal point of the text typed, and
+// the dialogue's own reader reads the numeral of MHz that gives
+// (frequency_text.h): "1.5kHz" is the float the dialogue makes of
+// "1.5e-3", or of "0.0015".
+std::optional<double> calculatorEdge(Value typed) {
+  if (!hasUnit(typed)) return calculatorEdgeHertz(typed);
+  const std::optional<std::string> numeral = numeralWithUnitIn(typed, kMegahertzExponent);
+  if (!numeral) return std::nullopt;
+  return calculatorEdgeHertz(*numeral);
 }
+
+// A frequency for the engine, in Hz, positive and finite: a bare number of
+// MHz times 10^6, or a number with its unit read as its numeral of Hz, the
+// decimal value times its power of ten rounded once.
+std::optional<double> exactFrequency(Value typed) {
+  std::optional<double> hertz;
+  if (!hasUnit(typed)) {
+    const std::optional<double> megahertz = readDouble(typed);
+    if (megahertz) hertz = *megahertz * kMegahertz;
+  } else if (const auto numeral = numeralWithUnitIn(typed, kHertzExponent)) {
+    hertz = readDouble(*numeral);
+  }
+  if (!hertz || !(*hertz > 0.0) || !std::isfinite(*hertz)) return std::nullopt;
+  return hertz;
+}
+
+// The engine's edge: any positive frequency that stays finite in Hz.
+std::optional<double> exactEdge(Value typed) { return exactFrequency(typed); }
+
+// What a frequency option accepts, for its refusal.
+constexpr char kFrequencyForms[] =
+    "a number of MHz, or a number and its unit Hz, kHz, MHz or GHz (455kHz, 2.4GHz)";
 
 // A limit as a message writes it: "0.001", "200".
 std::string number(double value) {
@@ -201,7 +225,9 @@ Refusal readBand(Value name, Value v, DesignMethod method, EnteredEdges& edges) 
                                                    : readEdges(v, edges.hertz, exactEdge);
   if (read) return std::nullopt;
   return refusal(name, v,
-                 "must be one or two positive finite numbers of MHz, as MHZ or MHZ,MHZ");
+                 std::string("must be one or two positive finite frequencies, as F or F,F, "
+                             "each ") +
+                     kFrequencyForms);
 }
 
 Refusal readPass(Value v, DesignMethod method, DesignRequest& r) {
@@ -276,9 +302,10 @@ Refusal readOutput(Value v, DesignMethod, DesignRequest& r) {
 }
 
 Refusal readSweepEnd(Value name, Value v, std::optional<double>& hertz) {
-  const auto mhz = readDouble(v);
-  if (!positive(mhz)) return refusal(name, v, "must be a positive finite number of MHz");
-  hertz = *mhz * kMegahertz;
+  const auto read = exactFrequency(v);
+  if (!read) return refusal(name, v, std::string("must be a positive finite frequency, ") +
+                                         kFrequencyForms);
+  hertz = *read;
   return std::nullopt;
 }
 
@@ -362,10 +389,7 @@ Refusal readCapacitorQ(Value v, DesignMethod, DesignRequest& r) {
 }
 
 Refusal readQAt(Value v, DesignMethod, DesignRequest& r) {
-  const auto mhz = readDouble(v);
-  if (!positive(mhz)) return refusal("q-at", v, "must be a positive finite number of MHz");
-  r.build.qAtHertz = *mhz * kMegahertz;
-  return std::nullopt;
+  return readSweepEnd("q-at", v, r.build.qAtHertz);
 }
 
 Refusal readMaxLoss(Value v, DesignMethod, DesignRequest& r) {
