@@ -441,11 +441,18 @@ const OptionSpec kOptions[] = {
     {"pass", "", "MHZ[,MHZ]", OptionType::kEdges, {}, "Pass-band edges (MHz)", "requirement",
      true, {}, {}, {}, "", readPass, "",
      R"(pass-band edge (lpf: cutout, hpf: cutout), or the two
-pass-band edges (bpf, brf), in either order)"},
+pass-band edges (bpf, brf), in either order. A bare
+number is MHz, or give the unit: 50Hz, 455kHz, 2.4GHz
+(Hz, kHz or KHz, MHz, GHz). Every pass-band figure
+(loss, group delay, return loss) takes an open pass
+band (hpf; brf above its upper edge) up to 1000 times
+its edge, and one down to DC (lpf; brf below its
+lower edge) from its edge / 1000)"},
     {"stop", "", "MHZ[,MHZ]", OptionType::kEdges, {}, "Stop-band edges (MHz)", "requirement",
      true, {}, {}, {}, "", readStop, "",
      R"(stop-band edge (lpf, hpf: bottom), or the two
-stop-band edges (bpf, brf), in either order)"},
+stop-band edges (bpf, brf), in either order; MHz, or
+with a unit as --pass)"},
     {"meet-edges", "", "", OptionType::kFlag, {}, "Meet all four edges", "method", false, {},
      kMeetEdgesRefusals, {}, "", readMeetEdges, "",
      R"(a design that meets all four entered band edges: k and
@@ -529,7 +536,8 @@ touchstone: Touchstone 1.1 S-parameters of the ladder,
     {"from", "", "MHZ", OptionType::kNumber, {}, "Sweep from (MHz)", "output", false, {}, {}, {},
      "", readFrom, "--from MHZ --to MHZ --points N",
      R"(the sweep of spice and touchstone (N from 2 to
-1000000); by default the span shows both bands)"},
+1000000; MHz, or with a unit as --pass); by default
+the span shows both bands)"},
     {"to", "", "MHZ", OptionType::kNumber, {}, "Sweep to (MHz)", "output", false, {}, {}, {}, "",
      readTo, "", ""},
     {"points", "", "N", OptionType::kWholeNumber, {}, "Sweep points", "output", false, {}, {}, {},
@@ -547,7 +555,8 @@ values (the standard ones with --series): the share
 of random trials that meet the ripple and the
 guarantee, with its 95 % Wilson interval, and the
 5th, 50th and 95th percentiles and the worst of the
-losses (text, csv and json))"},
+losses and, with a finite Q, of the pass band's
+flatness (text, csv and json))"},
     {"trials", "", "N", OptionType::kWholeNumber, {}, "Trials", "tolerance", false, {}, {},
      kNeedsTolerance, "only with --tolerance", readTrials, "",
      R"(trials of --tolerance, 1 to 1000000 (default 1000))"},
@@ -595,8 +604,8 @@ ripple) and its loss is shown apart)"},
      "", readCapacitorQ, "", ""},
     {"q-at", "", "MHZ", OptionType::kNumber, {}, "Q holds at (MHz)", "parts", false, {}, {},
      kNeedsQuality, "only with --q-inductor or --q-capacitor", readQAt, "",
-     R"(where Q holds; default the pass edge (lpf, hpf) or the
-centre (bpf, brf))"},
+     R"(where Q holds (MHz, or with a unit as --pass); default
+the pass edge (lpf, hpf) or the centre (bpf, brf))"},
     {"max-loss", "", "DB", OptionType::kNumber, {}, "Largest loss (dB)", "parts", false, {}, {},
      kNeedsQuality, "only with --q-inductor or --q-capacitor", readMaxLoss, "",
      R"(with real parts: the largest pass-band loss allowed)"},

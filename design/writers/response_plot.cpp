@@ -41,9 +41,10 @@ std::vector<ResponsePoint> pointsOf(const std::vector<CurvePoint>& samples) {
 std::string titleOf(const DesignReport& r) {
   const FilterDesign& d = r.design;
   char text[256];
-  std::snprintf(text, sizeof text, "%s, order %d, %s ohm: ripple %.2f dB, %s dB guaranteed%s",
+  std::snprintf(text, sizeof text, "%s, order %d, %s ohm: ripple %s dB, %s dB guaranteed%s",
                 kindName(r.kind()), d.order, wholeOrFull(d.impedanceOhms).c_str(),
-                d.requirement.rippleDb, wholeOrFull(d.requirement.guaranteeDb).c_str(),
+                rippleText(d.requirement.rippleDb).c_str(),
+                wholeOrFull(d.requirement.guaranteeDb).c_str(),
                 d.synthesis ? " (synthesised)" : d.table && d.table->meetEdges ? " (--meet-edges)" : "");
   return text;
 }

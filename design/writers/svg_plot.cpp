@@ -208,11 +208,14 @@ class SvgDocument {
           {plot_.curves[i].label, Swatch::kCurve, curveColour(i), plot_.curves[i].style});
     }
     if (plot_.bundle) entries.push_back({plot_.bundle->label, Swatch::kBundle, bundleColour()});
+    // The ripple to a millionth of a dB: a ripple of 0.0055 dB is no
+    // 0.005 dB, as three decimals would have it.
+    const std::string ripple = formatFixed(plot_.mask.rippleDb, 6);
     const std::string pass =
         plot_.mask.passReferenceDb
-            ? "flatness " + formatDb(plot_.mask.rippleDb) + " dB above " +
-                  formatDb(*plot_.mask.passReferenceDb) + " dB in the pass band"
-            : "ripple " + formatDb(plot_.mask.rippleDb) + " dB in the pass band";
+            ? "flatness " + ripple + " dB above " + formatDb(*plot_.mask.passReferenceDb) +
+                  " dB in the pass band"
+            : "ripple " + ripple + " dB in the pass band";
     entries.push_back({"Requirement: " + pass + ", at least " + formatDb(plot_.mask.guaranteeDb) +
                            " dB in the stop band",
                        Swatch::kMask, kMaskColour});
@@ -698,7 +701,7 @@ bool checkMask(const RequirementMask& mask, std::string& error) {
 
 RequirementMask requirementMask(ResponseKind kind, double rippleDb, double guaranteeDb,
                                 const MaskEdges& edges) {
-  RequirementMask mask{rippleDb, {}, guaranteeDb, {}};
+  RequirementMask mask{rippleDb, {}, guaranteeDb, {}, std::nullopt};
   switch (kind) {
     case ResponseKind::kLowPass:
       mask.passBands = {{0, edges.lowerPassMegahertz}};
