@@ -40,14 +40,18 @@ constexpr double kFarEnd = 1e-3;
 
 // The pass band in the prototype's pass-band variable x = cos θ, θ uniform:
 // points gather at the edges, where an elliptic response changes fastest.
-// An open end stops where kOpenPassBandEnd puts it: the variable is held at
-// its value there.
+// An open end stops where kOpenPassBandEnd puts it, at the very frequency
+// checkedPassBands names: the frequencies beyond it are held there.
 std::vector<Segment> passSegments(const BandEdges& e) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
   switch (e.kind) {
     case FilterType::kHighPass: {
-      const double end = 1.0 / kOpenPassBandEnd;
-      return {{[fc = e.cutout, end](double t) { return fc / std::max(std::cos(t), end); }, 0.0,
-               kPi / 2.0}};
+      const double fc = e.cutout, end = e.cutout * kOpenPassBandEnd;
+      return {{[fc, end](double t) {
+                 const double c = std::cos(t);
+                 return std::min(c > 0.0 ? fc / c : kInfinity, end);
+               },
+               0.0, kPi / 2.0}};
     }
     case FilterType::kBandPass: {
       const BandPassVariable v = passVariable(e);
@@ -55,23 +59,23 @@ std::vector<Segment> passSegments(const BandEdges& e) {
     }
     case FilterType::kBandReject: {
       // x = f B / (f0² - f²) = -1 / (band-pass variable): each pass band is
-      // x in (0, 1] below the rejected band and [-1, 0) above it, and each
-      // ends where its band-pass variable reaches the open end's.
+      // x in (0, 1] below the rejected band and [-1, 0) above it.
       const BandPassVariable v = passVariable(e);
-      const double low = -1.0 / v.of(e.cutoutMinusU / kOpenPassBandEnd);
-      const double high = 1.0 / v.of(e.cutoutPlusU * kOpenPassBandEnd);
+      const double low = e.cutoutMinusU / kOpenPassBandEnd;
+      const double high = e.cutoutPlusU * kOpenPassBandEnd;
       const auto below = [v, low](double t) {
-        return v.hertzAt(-1.0 / std::max(std::cos(t), low));
+        const double c = std::cos(t);
+        return std::max(c > 0.0 ? v.hertzAt(-1.0 / c) : 0.0, low);
       };
       const auto above = [v, high](double t) {
-        return v.hertzAt(1.0 / std::max(-std::cos(t), high));
+        const double c = -std::cos(t);
+        return std::min(c > 0.0 ? v.hertzAt(1.0 / c) : kInfinity, high);
       };
       return {{below, 0.0, kPi / 2.0}, {above, kPi / 2.0, kPi}};
     }
     default: {
-      const double end = 1.0 / kOpenPassBandEnd;
-      return {{[fc = e.cutout, end](double t) { return fc * std::max(std::cos(t), end); }, 0.0,
-               kPi / 2.0}};
+      const double fc = e.cutout, end = e.cutout / kOpenPassBandEnd;
+      return {{[fc, end](double t) { return std::max(fc * std::cos(t), end); }, 0.0, kPi / 2.0}};
     }
   }
 }
