@@ -562,10 +562,20 @@ std::string tuningSection(const DesignReport& r) {
                              "full-precision value."
                            : ":");
     }
+    const char* alone = r.design.requirement.judgeFlatness
+                            ? "Alone: pass-band flatness / stop-band loss"
+                            : "Alone: pass-band loss / stop-band loss";
+    if (!pairs) {
+      // No pair, nothing to tune to: each part and what it does alone.
+      t += line("  %-10s %s", "Part", alone);
+      for (const CulpritRow& culprit : r.culprits) {
+        t += line("  %-10s %s", culprit.name.c_str(),
+                  aloneText(culprit.alone, r.design.requirement).c_str());
+      }
+      return t;
+    }
     t += line("  %-10s %-15s %-15s %-9s %s", loneCulprit ? "Pair/part" : "Pair", "Tune to",
-              (series + " pair at").c_str(), "Off by",
-              r.design.requirement.judgeFlatness ? "Alone: pass-band flatness / stop-band loss"
-                                                 : "Alone: pass-band loss / stop-band loss");
+              (series + " pair at").c_str(), "Off by", alone);
     for (const CulpritRow& culprit : r.culprits) t += culpritRow(culprit, r.design.requirement);
   }
   if (!pairs) return t;
