@@ -33,7 +33,6 @@ BandPassVariable passVariable(const BandEdges& e) {
   return {e.cutoutMinusU * e.cutoutPlusU, e.cutoutPlusU - e.cutoutMinusU};
 }
 
-
 // How far the open ends of a stop band are sampled: to a thousandth of the
 // edge's prototype distance, a thousand times as far out.
 constexpr double kFarEnd = 1e-3;

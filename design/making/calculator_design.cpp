@@ -308,9 +308,9 @@ MadeDesign designFromTable(const DesignRequest& request) {
        (result == TableSearchResult::kMissing && request.table.tablePath)) &&
       holdsNoText(path)) {
     return MadeDesign::failed(
-        kNoDesign, (request.table.tablePath ? "--table " + table + ": the table"
-                                            : "the table " + table) +
-                       " is empty, it holds no record");
+        kNoDesign,
+        (request.table.tablePath ? "--table " + table + ": the table" : "the table " + table) +
+            " is empty, it holds no record");
   }
   switch (result) {
     case TableSearchResult::kMissing:

@@ -84,8 +84,8 @@ class Search {
     }
     YieldSearch table{request_.yieldPercent, k_, kCoarseTrials, kFineTrials, {}};
     std::optional<Candidate> best;
-    int stalled = 0;       // orders in a row that brought nothing better
-    int fruitless = 0;     // orders in a row, from the first, in which no build met it
+    int stalled = 0;    // orders in a row that brought nothing better
+    int fruitless = 0;  // orders in a row, from the first, in which no build met it
     int lastOrder = 0;
     for (int order = *lowest; order <= kHighestSynthesisOrder; ++order) {
       if (!takes(order)) continue;
@@ -107,8 +107,9 @@ class Search {
       }
       if (fruitless >= kFruitlessOrders || stalled >= kStalledOrders) break;
     }
-    return MadeDesign::failed(kNoDesign, failureText(table, best, *lowest, lastOrder, stalled,
-                                                     fruitless));  }
+    return MadeDesign::failed(kNoDesign,
+                              failureText(table, best, *lowest, lastOrder, stalled, fruitless));
+  }
 
  private:
   // Why no design reaches the yield, naming where the search stopped.
@@ -125,7 +126,9 @@ class Search {
     if (fruitless >= kFruitlessOrders) {
       std::string orders;
       for (size_t i = table.rows.size() - kFruitlessOrders; i < table.rows.size(); ++i) {
-        orders += (orders.empty() ? "" : i + 1 == table.rows.size() ? " and " : ", ") +
+        orders += (orders.empty()               ? ""
+                   : i + 1 == table.rows.size() ? " and "
+                                                : ", ") +
                   std::to_string(table.rows[i].order);
       }
       // Which part of the requirement the builds of the last order built

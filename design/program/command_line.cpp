@@ -96,9 +96,9 @@ class Parser {
       if (value->rfind("--", 0) == 0) {
         fail(name + ": needs a value, not " + printable(*value) +
              " (a value never begins with \"--\"" +
-             (option->type == OptionType::kFile ? "; a file of that name is ./" +
-                                                      printable(*value) + ")"
-                                                : ")"));
+             (option->type == OptionType::kFile
+                  ? "; a file of that name is ./" + printable(*value) + ")"
+                  : ")"));
         continue;
       }
       valued(*option, name, *value);

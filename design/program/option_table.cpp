@@ -303,8 +303,9 @@ Refusal readOutput(Value v, DesignMethod, DesignRequest& r) {
 
 Refusal readSweepEnd(Value name, Value v, std::optional<double>& hertz) {
   const auto read = exactFrequency(v);
-  if (!read) return refusal(name, v, std::string("must be a positive finite frequency, ") +
-                                         kFrequencyForms);
+  if (!read) {
+    return refusal(name, v, std::string("must be a positive finite frequency, ") + kFrequencyForms);
+  }
   hertz = *read;
   return std::nullopt;
 }

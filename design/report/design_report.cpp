@@ -249,8 +249,7 @@ ReturnLoss returnLossOf(const LadderCircuit& circuit, const std::vector<double>&
                         const BandEdges& edges) {
   const BandExtreme worst = worstReturnLoss(circuit, values, edges);
   const double magnitude = std::pow(10.0, -worst.lossDb / 20.0);
-  const double vswr =
-      magnitude < 1.0 ? (1.0 + magnitude) / (1.0 - magnitude) : HUGE_VAL;
+  const double vswr = magnitude < 1.0 ? (1.0 + magnitude) / (1.0 - magnitude) : HUGE_VAL;
   return {worst.hertz, worst.lossDb, vswr};
 }
 

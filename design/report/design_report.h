@@ -17,12 +17,12 @@
 #include "circuit/circuit_response.h"
 #include "circuit/filter_type.h"
 #include "circuit/ladder_circuit.h"
+#include "design/parts/buildable_range.h"
+#include "design/parts/standard_values.h"
 #include "design/report/response_curves.h"
 #include "design/values/design_request.h"
 #include "design/values/filter_design.h"
 #include "design/values/requirement_check.h"
-#include "design/parts/buildable_range.h"
-#include "design/parts/standard_values.h"
 #include "design/yield/tolerance_yield.h"
 
 namespace filtercalc {

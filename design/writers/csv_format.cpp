@@ -188,8 +188,8 @@ void checkRows(std::string& out, const DesignReport& r) {
   };
   const auto match = [&](const std::string& name, const char* unit, double ReturnLoss::*field) {
     out += rowText({"check", name, fullPrecision(r.exactReturn.*field), unit, "",
-                    r.printedReturn ? fullPrecision((*r.printedReturn).*field) : "", "", "", "",
-                    "", r.standardReturn ? fullPrecision((*r.standardReturn).*field) : ""});
+                    r.printedReturn ? fullPrecision((*r.printedReturn).*field) : "", "", "", "", "",
+                    r.standardReturn ? fullPrecision((*r.standardReturn).*field) : ""});
   };
   match("return_loss", "dB", &ReturnLoss::db);
   match("return_loss_at", "Hz", &ReturnLoss::hertz);

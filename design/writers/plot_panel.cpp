@@ -21,9 +21,9 @@ PlotPanel makePanel(int number, std::string subtitle, const PlotArea& area, Freq
   const double topDb = wantedTopDb == 0.0 ? 0.0 : -roundUpToStep(-wantedTopDb, dbStep);
   const double low = span.lowMegahertz / unitMegahertz;
   const double high = span.highMegahertz / unitMegahertz;
-  std::vector<AxisTick> frequencyTicks =
-      scale == FrequencyScale::kLogarithmic ? logarithmicTicks(low, high, frequencyTickCount)
-                                            : linearTicks(low, high, frequencyTickCount);
+  std::vector<AxisTick> frequencyTicks = scale == FrequencyScale::kLogarithmic
+                                             ? logarithmicTicks(low, high, frequencyTickCount)
+                                             : linearTicks(low, high, frequencyTickCount);
   if (unitMegahertz != 1.0) {
     for (AxisTick& tick : frequencyTicks) tick.value *= unitMegahertz;
   }
@@ -69,9 +69,9 @@ DelayAxis delayAxisOf(const std::vector<DelayCurve>& delays) {
   return {high, low, kUnits[u].unit, kUnits[u].name};
 }
 
-PlotPanel makeDelayPanel(int number, const PlotArea& area, FrequencyScale scale,
-                         FrequencySpan span, const DelayAxis& axis, int tickCount,
-                         int frequencyTickCount, double unitMegahertz) {
+PlotPanel makeDelayPanel(int number, const PlotArea& area, FrequencyScale scale, FrequencySpan span,
+                         const DelayAxis& axis, int tickCount, int frequencyTickCount,
+                         double unitMegahertz) {
   PlotPanel panel = makePanel(number, "Group delay in the pass band", area, scale, span, 1.0,
                               tickCount, frequencyTickCount, 0.0, unitMegahertz);
   // Delays in the labels' unit, round steps between the axis's ends.

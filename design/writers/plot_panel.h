@@ -48,8 +48,7 @@ struct PlotPanel {
 // 1e-3 for kHz, 1e3 for GHz), labelled in it.
 PlotPanel makePanel(int number, std::string subtitle, const PlotArea& area, FrequencyScale scale,
                     FrequencySpan span, double wantedBottomDb, int dbTickCount,
-                    int frequencyTickCount, double wantedTopDb = 0.0,
-                    double unitMegahertz = 1.0);
+                    int frequencyTickCount, double wantedTopDb = 0.0, double unitMegahertz = 1.0);
 
 struct DelayAxis {
   double top, bottom;  // seconds at the top and the bottom of the area
@@ -60,9 +59,9 @@ struct DelayAxis {
 // The axis that holds every finite delay of the curves, a little padded.
 DelayAxis delayAxisOf(const std::vector<DelayCurve>& delays);
 
-PlotPanel makeDelayPanel(int number, const PlotArea& area, FrequencyScale scale,
-                         FrequencySpan span, const DelayAxis& axis, int tickCount,
-                         int frequencyTickCount, double unitMegahertz = 1.0);
+PlotPanel makeDelayPanel(int number, const PlotArea& area, FrequencyScale scale, FrequencySpan span,
+                         const DelayAxis& axis, int tickCount, int frequencyTickCount,
+                         double unitMegahertz = 1.0);
 
 // The unit of a plot's frequency axes: the largest of Hz, kHz, MHz and GHz
 // in which the span's upper end is at least 1, so that a 50 Hz notch reads

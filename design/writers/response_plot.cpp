@@ -45,7 +45,9 @@ std::string titleOf(const DesignReport& r) {
                 kindName(r.kind()), d.order, wholeOrFull(d.impedanceOhms).c_str(),
                 rippleText(d.requirement.rippleDb).c_str(),
                 wholeOrFull(d.requirement.guaranteeDb).c_str(),
-                d.synthesis ? " (synthesised)" : d.table && d.table->meetEdges ? " (--meet-edges)" : "");
+                d.synthesis                     ? " (synthesised)"
+                : d.table && d.table->meetEdges ? " (--meet-edges)"
+                                                : "");
   return text;
 }
 
@@ -71,7 +73,8 @@ std::vector<LossHistogram> lossHistograms(const DesignReport& r) {
     // With a finite Q the pass band is judged by its flatness: that is what
     // its histogram shows against the ripple.
     histograms.push_back(
-        {std::string(q.judgeFlatness ? "Flatness of the pass band" : "Largest loss in the pass band") +
+        {std::string(q.judgeFlatness ? "Flatness of the pass band"
+                                     : "Largest loss in the pass band") +
              suffix,
          {{"", q.judgeFlatness ? figures.passFlatness->sorted : figures.passLoss.sorted, ""}},
          passLimitDb(q),
@@ -116,7 +119,8 @@ ResponsePlot responsePlotOf(const DesignReport& r) {
   plot.mask = requirementMask(responseKind(kind), passLimitDb(q), stopLimitDb(q), maskEdges(q.edges));
   // With a finite Q the flatness is judged, about the loss the check
   // reports: the pass band is drawn about it.
-  if (q.judgeFlatness && r.exact.referenceLossDb) plot.mask.passReferenceDb = *r.exact.referenceLossDb;
+  if (q.judgeFlatness && r.exact.referenceLossDb)
+    plot.mask.passReferenceDb = *r.exact.referenceLossDb;
   if (r.yield) {
     plot.bundle = trialBundle(r, curves);
     plot.histograms = lossHistograms(r);

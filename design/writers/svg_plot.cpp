@@ -122,16 +122,15 @@ class SvgDocument {
     const int histogramTop = below + kGapBetweenPanels;
     const int count = static_cast<int>(plot_.histograms.size());
     const int histogramRows = (count + kHistogramsPerRow - 1) / kHistogramsPerRow;
-    const int height =
-        (count == 0 ? below
-                    : histogramTop + histogramRows * kHistogramPanelHeight +
-                          (histogramRows - 1) * kGapBetweenPanels) +
-        kBottomMargin;
+    const int height = (count == 0 ? below
+                                   : histogramTop + histogramRows * kHistogramPanelHeight +
+                                         (histogramRows - 1) * kGapBetweenPanels) +
+                       kBottomMargin;
     const double unit = unit_.megahertz;
-    const Panel full = makePanel(1, "Full response", plotArea(fullTop, kFullPanelHeight),
-                                 plot_.scale, plot_.fullSpan,
-                                 kFullRangePerGuarantee * plot_.mask.guaranteeDb, kFullDbTickCount,
-                                 kFrequencyTickCount, 0.0, unit);
+    const Panel full =
+        makePanel(1, "Full response", plotArea(fullTop, kFullPanelHeight), plot_.scale,
+                  plot_.fullSpan, kFullRangePerGuarantee * plot_.mask.guaranteeDb, kFullDbTickCount,
+                  kFrequencyTickCount, 0.0, unit);
     const double ripple = plot_.mask.rippleDb;
     const double reference = plot_.mask.passReferenceDb.value_or(0.0);
     const double zoomTopDb =
@@ -144,10 +143,9 @@ class SvgDocument {
     const Panel delay =
         makeDelayPanel(3, plotArea(delayTop, kZoomPanelHeight), plot_.scale, plot_.passBandSpan,
                        delayAxis, kZoomDbTickCount, kFrequencyTickCount, unit);
-    const Panel match = makePanel(4, "Return loss in the pass band",
-                                  plotArea(returnTop, kZoomPanelHeight), plot_.scale,
-                                  plot_.passBandSpan, returnLossRange(), kZoomDbTickCount,
-                                  kFrequencyTickCount, 0.0, unit);
+    const Panel match = makePanel(
+        4, "Return loss in the pass band", plotArea(returnTop, kZoomPanelHeight), plot_.scale,
+        plot_.passBandSpan, returnLossRange(), kZoomDbTickCount, kFrequencyTickCount, 0.0, unit);
     std::vector<const Panel*> panels = {&full, &zoom};
     if (!plot_.delays.empty()) panels.push_back(&delay);
     if (!plot_.returnLosses.empty()) panels.push_back(&match);
@@ -211,11 +209,11 @@ class SvgDocument {
     // The ripple to a millionth of a dB: a ripple of 0.0055 dB is no
     // 0.005 dB, as three decimals would have it.
     const std::string ripple = formatFixed(plot_.mask.rippleDb, 6);
-    const std::string pass =
-        plot_.mask.passReferenceDb
-            ? "flatness " + ripple + " dB above " + formatDb(*plot_.mask.passReferenceDb) +
-                  " dB in the pass band"
-            : "ripple " + ripple + " dB in the pass band";
+    const std::string pass = plot_.mask.passReferenceDb
+                                 ? "flatness " + ripple + " dB above " +
+                                       formatDb(*plot_.mask.passReferenceDb) +
+                                       " dB in the pass band"
+                                 : "ripple " + ripple + " dB in the pass band";
     entries.push_back({"Requirement: " + pass + ", at least " + formatDb(plot_.mask.guaranteeDb) +
                            " dB in the stop band",
                        Swatch::kMask, kMaskColour});

@@ -108,9 +108,10 @@ std::string orderText(const DesignReport& r) {
   };
   if (!s.orderForced) {
     if (s.lowestOrder && *s.lowestOrder < d.order) {
-      return line("  Order %d is the lowest that reaches %s at these edges, but %s; the lowest "
-                  "realisable order is %d.",
-                  *s.lowestOrder, guarantee.c_str(), why(*s.lowestOrder).c_str(), d.order);
+      return line(
+          "  Order %d is the lowest that reaches %s at these edges, but %s; the lowest "
+          "realisable order is %d.",
+          *s.lowestOrder, guarantee.c_str(), why(*s.lowestOrder).c_str(), d.order);
     }
     return line("  The lowest order that reaches %s at these edges.", guarantee.c_str());
   }
@@ -122,19 +123,20 @@ std::string orderText(const DesignReport& r) {
     return line("  Order %d as --order forces it; the lowest that reaches %s is %d.", d.order,
                 guarantee.c_str(), *s.lowestOrder);
   }
-  return line("  Order %d as --order forces it; order %d is the lowest that reaches %s, but %s; "
-              "the lowest realisable order is %d.",
-              d.order, *s.lowestOrder, guarantee.c_str(), why(*s.lowestOrder).c_str(),
-              *s.lowestRealisableOrder);
+  return line(
+      "  Order %d as --order forces it; order %d is the lowest that reaches %s, but %s; "
+      "the lowest realisable order is %d.",
+      d.order, *s.lowestOrder, guarantee.c_str(), why(*s.lowestOrder).c_str(),
+      *s.lowestRealisableOrder);
 }
 
 std::string designSection(const DesignReport& r) {
   const FilterDesign& d = r.design;
   const FilterType kind = r.kind();
-  std::string t = line("%s: %s, %s ohm, ripple %s dB, guaranteed %s dB",
-                       programAndVersion().c_str(), kindName(kind),
-                       wholeOrFull(d.impedanceOhms).c_str(), rippleText(d.requirement.rippleDb).c_str(),
-                       wholeOrFull(d.requirement.guaranteeDb).c_str());
+  std::string t = line(
+      "%s: %s, %s ohm, ripple %s dB, guaranteed %s dB", programAndVersion().c_str(), kindName(kind),
+      wholeOrFull(d.impedanceOhms).c_str(), rippleText(d.requirement.rippleDb).c_str(),
+      wholeOrFull(d.requirement.guaranteeDb).c_str());
   t += line("Edges: %s", edgesText(r.design.edges).c_str());
   const PartQuality& quality = r.circuit().quality;
   if (!quality.lossless()) {
@@ -176,8 +178,9 @@ std::string designSection(const DesignReport& r) {
               s.attenuationDb);
     t += definitionText(s.approximation, d.requirement);
     if (s.withMargins) {
-      t += line("  Designed with margins for a yield: the order and the margins the search "
-                "below chose.");
+      t += line(
+          "  Designed with margins for a yield: the order and the margins the search "
+          "below chose.");
     } else {
       t += orderText(r);
     }
@@ -205,11 +208,10 @@ std::string designSection(const DesignReport& r) {
               s.functionRippleDb, s.functionAttenuationDb);
   }
   if (d.centreHertz && d.bandwidthHertz && r.passWidthHertz && r.stopWidthHertz) {
-    const std::string widths =
-        kind == FilterType::kBandPass
-            ? "pass bandwidth " + megahertz(*r.passWidthHertz)
-            : "stop bandwidth " + megahertz(*r.stopWidthHertz) + ", pass edges " +
-                  megahertz(*r.passWidthHertz) + " apart";
+    const std::string widths = kind == FilterType::kBandPass
+                                   ? "pass bandwidth " + megahertz(*r.passWidthHertz)
+                                   : "stop bandwidth " + megahertz(*r.stopWidthHertz) +
+                                         ", pass edges " + megahertz(*r.passWidthHertz) + " apart";
     t += line("  Centre %s, %s; normalisation bandwidth %s (the band transformation's).",
               megahertz(*d.centreHertz).c_str(), widths.c_str(),
               megahertz(*d.bandwidthHertz).c_str());
@@ -358,16 +360,18 @@ std::string narrowText(const NarrowFeature& n) {
 std::string openEndsNote(const DesignReport& r) {
   const BandEdges& e = r.design.requirement.edges;
   if (e.kind == FilterType::kHighPass) {
-    return line("  (The pass band is taken from its edge up to %s, %g times the edge, for every "
-                "figure of it: the delay, and the loss of lossy parts, keep falling beyond.)",
-                megahertz(r.passBands.back().toHertz).c_str(), kOpenPassBandEnd);
+    return line(
+        "  (The pass band is taken from its edge up to %s, %g times the edge, for every "
+        "figure of it: the delay, and the loss of lossy parts, keep falling beyond.)",
+        megahertz(r.passBands.back().toHertz).c_str(), kOpenPassBandEnd);
   }
   if (e.kind == FilterType::kBandReject) {
-    return line("  (The pass bands are taken from %s up to the lower edge and from the upper edge "
-                "up to %s, %g times it, for every figure of them: the delay, and the loss of "
-                "lossy parts, keep falling beyond.)",
-                megahertz(r.passBands.front().fromHertz).c_str(),
-                megahertz(r.passBands.back().toHertz).c_str(), kOpenPassBandEnd);
+    return line(
+        "  (The pass bands are taken from %s up to the lower edge and from the upper edge "
+        "up to %s, %g times it, for every figure of them: the delay, and the loss of "
+        "lossy parts, keep falling beyond.)",
+        megahertz(r.passBands.front().fromHertz).c_str(),
+        megahertz(r.passBands.back().toHertz).c_str(), kOpenPassBandEnd);
   }
   return "";
 }

@@ -77,8 +77,9 @@ TEST(BuildableRange, TheProgramNamesThePartsOutsideInTheTextAndTheJson) {
        {"brf", "--synthesise", "--impedance", "600", "--ripple", "0.5", "--attenuation", "30",
         "--pass", "40Hz,60Hz", "--stop", "48Hz,52Hz"},
        true},
-      {"the typical LPF", {"lpf", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40",
-                           "--pass", "10", "--stop", "12"},
+      {"the typical LPF",
+       {"lpf", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40", "--pass", "10",
+        "--stop", "12"},
        false},
   };
   for (const auto& c : cases) {

@@ -117,7 +117,6 @@ TEST_F(DesignStandardParts, ZeroToleranceGivesTheVerdictOfTheNominalCircuit) {
   }
 }
 
-
 TEST_F(DesignStandardParts, TheSameSeedGivesTheSameFigures) {
   const Requirements& asked = testing_support::requirementsNamed("BPF typical");
   const std::vector<std::string> run = {"--series", "E96", "--tolerance", "1",

@@ -137,21 +137,11 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
       {"attenuation with a unit",
        {"lpf", "--attenuation", "40dB"},
        "--attenuation 40dB: must be a whole number of dB"},
-      {"edge zero",
-       {"lpf", "--pass", "0"},
-       "--pass 0: " kEdgesAccepted},
-      {"edge not a number",
-       {"lpf", "--stop", "nan"},
-       "--stop nan: " kEdgesAccepted},
-      {"edge infinite in Hz",
-       {"lpf", "--stop", "1e35"},
-       "--stop 1e35: " kEdgesAccepted},
-      {"three edges",
-       {"bpf", "--pass", "9,10,11"},
-       "--pass 9,10,11: " kEdgesAccepted},
-      {"empty edge",
-       {"bpf", "--pass", "9,"},
-       "--pass 9,: " kEdgesAccepted},
+      {"edge zero", {"lpf", "--pass", "0"}, "--pass 0: " kEdgesAccepted},
+      {"edge not a number", {"lpf", "--stop", "nan"}, "--stop nan: " kEdgesAccepted},
+      {"edge infinite in Hz", {"lpf", "--stop", "1e35"}, "--stop 1e35: " kEdgesAccepted},
+      {"three edges", {"bpf", "--pass", "9,10,11"}, "--pass 9,10,11: " kEdgesAccepted},
+      {"empty edge", {"bpf", "--pass", "9,"}, "--pass 9,: " kEdgesAccepted},
       {"two edges for a low-pass", band("lpf", "10,11", "12"),
        "--pass 10,11: must be one edge for an LPF"},
       {"one edge for a band-pass", band("bpf", "10", "9,11"),
@@ -249,9 +239,12 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
       // right after a plain decimal number.
       {"a unit of another case", {"lpf", "--pass", "10mhz"}, "--pass 10mhz: " kEdgesAccepted},
       {"a unit after a space", {"lpf", "--pass", "10 MHz"}, "--pass 10 MHz: " kEdgesAccepted},
-      {"a unit on a hexadecimal number", {"lpf", "--stop", "0x10kHz"},
+      {"a unit on a hexadecimal number",
+       {"lpf", "--stop", "0x10kHz"},
        "--stop 0x10kHz: " kEdgesAccepted},
-      {"a unit on a negative number", {"lpf", "--stop", "-12MHz"}, "--stop -12MHz: " kEdgesAccepted},
+      {"a unit on a negative number",
+       {"lpf", "--stop", "-12MHz"},
+       "--stop -12MHz: " kEdgesAccepted},
       {"a unit not of frequency", joined(kLowPass, {"--format", "spice", "--from", "5ms"}),
        "--from 5ms: must be a positive finite frequency, " kFrequencyAccepted},
       // The value forgotten: the next option is not taken for it.
@@ -393,9 +386,8 @@ TEST_F(DesignCommandLine, ReportsFailuresOfTheWork) {
     EXPECT_EQ(result.out, "");
   }
   // Nothing was left behind: no temporary file, no partial output.
-  EXPECT_EQ(filesInDirectory(),
-            (std::vector<std::string>{"blank", "damaged", "empty", "existing directory",
-                                      "flda.c"}));
+  EXPECT_EQ(filesInDirectory(), (std::vector<std::string>{"blank", "damaged", "empty",
+                                                          "existing directory", "flda.c"}));
 }
 
 TEST_F(DesignCommandLine, HelpAndVersion) {

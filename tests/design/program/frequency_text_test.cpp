@@ -55,8 +55,9 @@ Typed typed(const std::string& digits, int lead, const char* unit, int unitExpon
 
 // The edge the command line reads for --pass `text`, by the method.
 double passHertz(const std::string& text, bool synthesise) {
-  std::vector<std::string> arguments = {"lpf",     "--impedance", "50",   "--ripple", "0.1",
-                                        "--attenuation", "40", "--pass", text, "--stop", "99GHz"};
+  std::vector<std::string> arguments = {"lpf", "--impedance",   "50",   "--ripple",
+                                        "0.1", "--attenuation", "40",   "--pass",
+                                        text,  "--stop",        "99GHz"};
   if (synthesise) arguments.insert(arguments.begin() + 1, "--synthesise");
   const ParsedCommandLine parsed = parseArguments(arguments);
   EXPECT_EQ(parsed.action, ParsedCommandLine::Action::kDesign) << parsed.error;
@@ -65,10 +66,10 @@ double passHertz(const std::string& text, bool synthesise) {
 
 TEST(FrequencyText, TheUnitMovesTheDecimalPointAndTheReadersRoundOnce) {
   std::vector<Typed> values = {
-      typed("15", 1, "kHz", 3),           typed("455", 3, "KHz", 3),
-      typed("24", 1, "GHz", 9),           typed("50", 2, "Hz", 0),
-      typed("107", 2, "MHz", 6),          typed("12345678901", 2, "kHz", 3),
-      typed("951249218", 1, "MHz", 6),    typed("1", 1, "Hz", 0),
+      typed("15", 1, "kHz", 3),        typed("455", 3, "KHz", 3),
+      typed("24", 1, "GHz", 9),        typed("50", 2, "Hz", 0),
+      typed("107", 2, "MHz", 6),       typed("12345678901", 2, "kHz", 3),
+      typed("951249218", 1, "MHz", 6), typed("1", 1, "Hz", 0),
       typed("3", 0, "GHz", 9),  // ".3GHz"
   };
   // And many more of random digits, point and unit.
@@ -100,12 +101,14 @@ TEST(FrequencyText, OnlyAPlainDecimalNumberTakesAUnitAndOnlyTheseUnits) {
     const char* typed;
     std::optional<std::string> megahertz;
   } cases[] = {
-      {"1.5kHz", "1.5e-3"},     {"1.5e3kHz", "1.5e0"},   {"+2.4GHz", "2.4e3"},
-      {".5MHz", ".5"},          {"5.MHz", "5."},         {"2E-3GHz", "2e0"},
-      {"10mhz", std::nullopt},  {"10MHZ", std::nullopt}, {"10khz", std::nullopt},
-      {"10 kHz", std::nullopt}, {"-1kHz", std::nullopt}, {"0x10kHz", std::nullopt},
-      {"infHz", std::nullopt},  {"1e999999kHz", std::nullopt}, {"kHz", std::nullopt},
-      {"1.2.3kHz", std::nullopt},
+      {"1.5kHz", "1.5e-3"},    {"1.5e3kHz", "1.5e0"},
+      {"+2.4GHz", "2.4e3"},    {".5MHz", ".5"},
+      {"5.MHz", "5."},         {"2E-3GHz", "2e0"},
+      {"10mhz", std::nullopt}, {"10MHZ", std::nullopt},
+      {"10khz", std::nullopt}, {"10 kHz", std::nullopt},
+      {"-1kHz", std::nullopt}, {"0x10kHz", std::nullopt},
+      {"infHz", std::nullopt}, {"1e999999kHz", std::nullopt},
+      {"kHz", std::nullopt},   {"1.2.3kHz", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -121,8 +124,8 @@ TEST(FrequencyText, OnlyAPlainDecimalNumberTakesAUnitAndOnlyTheseUnits) {
 // the design of its edges all in Hz, to the last digit of every format.
 TEST(FrequencyText, TheProgramDesignsTheSameFromEveryUnit) {
   testing_support::TemporaryDirectory dir;
-  const std::vector<std::string> kBpf = {"bpf", "--impedance", "50", "--ripple", "0.1",
-                                         "--attenuation", "40"};
+  const std::vector<std::string> kBpf = {"bpf", "--impedance",   "50", "--ripple",
+                                         "0.1", "--attenuation", "40"};
   const std::vector<std::string> kMixed = {"--pass", "9512.49218kHz,0.0105124922GHz", "--stop",
                                            "9231948.85Hz,10.8319492MHz"};
   const std::vector<std::string> kMegahertz = {"--pass", "9.51249218,10.5124922", "--stop",
@@ -137,12 +140,11 @@ TEST(FrequencyText, TheProgramDesignsTheSameFromEveryUnit) {
   for (const bool touchstone : {false, true}) {
     SCOPED_TRACE(touchstone ? "touchstone" : "json");
     const std::vector<std::string> format =
-        touchstone ? std::vector<std::string>{"--format", "touchstone", "--from", "9000kHz",
-                                              "--to", "0.011GHz"}
+        touchstone ? std::vector<std::string>{"--format", "touchstone", "--from",
+                                              "9000kHz",  "--to",       "0.011GHz"}
                    : std::vector<std::string>{"--format", "json"};
     const std::vector<std::string> formatInMegahertz =
-        touchstone ? std::vector<std::string>{"--format", "touchstone", "--from", "9", "--to",
-                                              "11"}
+        touchstone ? std::vector<std::string>{"--format", "touchstone", "--from", "9", "--to", "11"}
                    : format;
     const std::string fromTable = output(joined(joined(kBpf, kMixed), format));
     EXPECT_EQ(fromTable, output(joined(joined(kBpf, kMegahertz), formatInMegahertz)));

@@ -160,11 +160,15 @@ TEST_F(PassBandFigures, ThePassBandEndsAreStatedWhereverAFigureDependsOnThem) {
   } cases[] = {
       {"LPF", typical("LPF typical"), {{1e4, 1e7}}, false},
       {"HPF", typical("HPF typical"), {{12e6, 12e9}}, true},
-      {"HPF with inductors of Q 100", joined(typical("HPF typical"), {"--q-inductor", "100"}),
-       {{12e6, 12e9}}, true},
+      {"HPF with inductors of Q 100",
+       joined(typical("HPF typical"), {"--q-inductor", "100"}),
+       {{12e6, 12e9}},
+       true},
       {"BPF", typical("BPF typical"), {{9512492, 10512492}}, false},
-      {"BRF with inductors of Q 200", joined(typical("BRF typical"), {"--q-inductor", "200"}),
-       {{8611.875, 8611875}, {11611875, 1.1611875e10}}, true},
+      {"BRF with inductors of Q 200",
+       joined(typical("BRF typical"), {"--q-inductor", "200"}),
+       {{8611.875, 8611875}, {11611875, 1.1611875e10}},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

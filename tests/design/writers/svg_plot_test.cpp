@@ -913,11 +913,11 @@ TEST_F(SvgPlotOfTheProgram, TheProgramsPlotOfATolerance) {
   const testing_support::JsonValue& yield = json["yield"];
   const ParsedPlot parsed = parseSvg(testing_support::readFile(svgFile));
 
-  EXPECT_EQ(parsed.legend, (std::vector<std::string>{
-                               "Exact values", "Values as printed on the sheet",
-                               "50 of the 300 trials, tuned",
-                               "Requirement: ripple 0.1 dB in the pass band, at least 40 dB in "
-                               "the stop band"}));
+  EXPECT_EQ(parsed.legend,
+            (std::vector<std::string>{
+                "Exact values", "Values as printed on the sheet", "50 of the 300 trials, tuned",
+                "Requirement: ripple 0.1 dB in the pass band, at least 40 dB in "
+                "the stop band"}));
   for (const int panel : {1, 2}) {
     SCOPED_TRACE("panel " + std::to_string(panel));
     // Each trial's curve, in one piece or more where it leaves the panel.
@@ -939,11 +939,10 @@ TEST_F(SvgPlotOfTheProgram, TheProgramsPlotOfATolerance) {
     const char* loss;
     double limitDb;
     bool tuned;
-  } histograms[] = {
-      {1, "Largest loss in the pass band, as drawn", "passLossDb", 0.1, false},
-      {2, "Smallest loss in the stop band, as drawn", "stopLossDb", guarantee, false},
-      {3, "Largest loss in the pass band, tuned", "passLossDb", 0.1, true},
-      {4, "Smallest loss in the stop band, tuned", "stopLossDb", guarantee, true}};
+  } histograms[] = {{1, "Largest loss in the pass band, as drawn", "passLossDb", 0.1, false},
+                    {2, "Smallest loss in the stop band, as drawn", "stopLossDb", guarantee, false},
+                    {3, "Largest loss in the pass band, tuned", "passLossDb", 0.1, true},
+                    {4, "Smallest loss in the stop band, tuned", "stopLossDb", guarantee, true}};
   for (const auto& h : histograms) {
     SCOPED_TRACE(h.title);
     const testing_support::JsonValue& figures = h.tuned ? yield["tuned"] : yield;
