@@ -707,8 +707,11 @@ std::string yieldSection(const DesignReport& r) {
             r.seedGiven ? "" : " (chosen at random; --seed repeats the run)");
   t += yieldFigures(y, y.drawn);
   if (y.tuned) {
-    t += "\n" + line("Tuned: after each draw, every resonant pair's capacitor trimmed until "
-                     "the pair resonates at its target");
+    t += "\n" + (r.circuit().resonators.empty()
+                     ? line("Tuned: the ladder has no resonant pair to trim, so the tuned "
+                            "builds are the builds as drawn")
+                     : line("Tuned: after each draw, every resonant pair's capacitor trimmed "
+                            "until the pair resonates at its target"));
     t += yieldFigures(y, *y.tuned);
   }
   t += shortOfTargetNote(r);
