@@ -230,6 +230,10 @@ MadeDesign synthesiseCoupled(const DesignRequest& request,
                                 realised.attenuationDb,
                                 request.synthesis.order.has_value(),
                                 lowest,
+                                // Each end takes up an even order's own ratio: every
+                                // order that reaches is realisable in the form.
+                                lowest,
+                                std::nullopt,
                                 false,
                                 largestPassBandLossDb(realised.function),
                                 smallestStopBandLossDb(realised.function),

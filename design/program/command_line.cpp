@@ -90,6 +90,17 @@ class Parser {
         }
         value = arguments[++i];
       }
+      // A value never begins with "--": that is the next option, the value
+      // forgotten (--output --tolerance 2). A file of such a name is
+      // ./--name.
+      if (value->rfind("--", 0) == 0) {
+        fail(name + ": needs a value, not " + printable(*value) +
+             " (a value never begins with \"--\"" +
+             (option->type == OptionType::kFile
+                  ? "; a file of that name is ./" + printable(*value) + ")"
+                  : ")"));
+        continue;
+      }
       valued(*option, name, *value);
     }
     return finish();

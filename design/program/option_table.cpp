@@ -9,6 +9,7 @@
 #include "design/making/calculator_design.h"
 #include "design/making/synthesised_design.h"
 #include "design/parts/e_series.h"
+#include "design/program/frequency_text.h"
 #include "design/yield/tolerance_yield.h"
 #include "engine/approximation.h"
 #include "platform/printable_text.h"
@@ -81,15 +82,38 @@ bool readEdges(Value text, std::vector<double>& hertz, const ReadEdge& edge) {
 }
 
 // The table method's edge: the dialogue's float of MHz, as the float of Hz
-// the record keeps.
-std::optional<double> calculatorEdge(Value megahertz) { return calculatorEdgeHertz(megahertz); }
-
-// The engine's edge: any positive number of MHz that stays finite in Hz.
-std::optional<double> exactEdge(Value megahertz) {
-  const std::optional<double> edge = readDouble(megahertz);
-  if (!edge || !(*edge > 0.0) || !std::isfinite(*edge * kMegahertz)) return std::nullopt;
-  return *edge * kMegahertz;
+// the record keeps. A unit moves the decimal point of the text typed, and
+// the dialogue's own reader reads the numeral of MHz that gives
+// (frequency_text.h): "1.5kHz" is the float the dialogue makes of
+// "1.5e-3", or of "0.0015".
+std::optional<double> calculatorEdge(Value typed) {
+  if (!hasUnit(typed)) return calculatorEdgeHertz(typed);
+  const std::optional<std::string> numeral = numeralWithUnitIn(typed, kMegahertzExponent);
+  if (!numeral) return std::nullopt;
+  return calculatorEdgeHertz(*numeral);
 }
+
+// A frequency for the engine, in Hz, positive and finite: a bare number of
+// MHz times 10^6, or a number with its unit read as its numeral of Hz, the
+// decimal value times its power of ten rounded once.
+std::optional<double> exactFrequency(Value typed) {
+  std::optional<double> hertz;
+  if (!hasUnit(typed)) {
+    const std::optional<double> megahertz = readDouble(typed);
+    if (megahertz) hertz = *megahertz * kMegahertz;
+  } else if (const auto numeral = numeralWithUnitIn(typed, kHertzExponent)) {
+    hertz = readDouble(*numeral);
+  }
+  if (!hertz || !(*hertz > 0.0) || !std::isfinite(*hertz)) return std::nullopt;
+  return hertz;
+}
+
+// The engine's edge: any positive frequency that stays finite in Hz.
+std::optional<double> exactEdge(Value typed) { return exactFrequency(typed); }
+
+// What a frequency option accepts, for its refusal.
+constexpr char kFrequencyForms[] =
+    "a number of MHz, or a number and its unit Hz, kHz, MHz or GHz (455kHz, 2.4GHz)";
 
 // A limit as a message writes it: "0.001", "200".
 std::string number(double value) {
@@ -131,22 +155,32 @@ bool positive(const std::optional<double>& x) { return x && *x > 0.0; }
 // ---------------------------------------------------------------------------
 // The rules.
 
-Refusal readImpedance(Value v, DesignMethod method, DesignRequest& r) {
-  if (method == DesignMethod::kTable) {
-    const auto ohms = calculatorWholeNumber(v);
-    return take(ohms, positive(ohms), r.requirement.sourceOhms, "impedance", v,
-                "must be a whole number of ohms above 0");
-  }
+// The table method's refusal of a value that the engine takes ends by
+// naming --synthesise, which designs it: the table holds four ripples and
+// whole ohms and dB, the engine any of its range.
+Refusal orSynthesise(Refusal refused, bool synthesisTakes, const std::string& what) {
+  if (refused && synthesisTakes) *refused += "; --synthesise designs " + what;
+  return refused;
+}
+
+Refusal readSynthesisImpedance(Value v, DesignRequest& r) {
   const auto ohms = readDouble(v);
   return take(ohms, positive(ohms), r.requirement.sourceOhms, "impedance", v,
               "must be a number of ohms above 0");
 }
 
-Refusal readRipple(Value v, DesignMethod method, DesignRequest& r) {
+Refusal readImpedance(Value v, DesignMethod method, DesignRequest& r) {
   if (method == DesignMethod::kTable) {
-    const auto db = calculatorRippleDb(v);
-    return take(db, true, r.requirement.rippleDb, "ripple", v, "must be 0.05, 0.1, 0.5 or 1.0");
+    const auto ohms = calculatorWholeNumber(v);
+    DesignRequest engine;
+    return orSynthesise(take(ohms, positive(ohms), r.requirement.sourceOhms, "impedance", v,
+                             "must be a whole number of ohms above 0"),
+                        !readSynthesisImpedance(v, engine), "any impedance above 0");
   }
+  return readSynthesisImpedance(v, r);
+}
+
+Refusal readSynthesisRipple(Value v, DesignRequest& r) {
   const auto db = readDouble(v);
   return take(db, db && *db >= kLowestSynthesisRippleDb && *db <= kHighestSynthesisRippleDb,
               r.requirement.rippleDb, "ripple", v,
@@ -154,15 +188,36 @@ Refusal readRipple(Value v, DesignMethod method, DesignRequest& r) {
                   number(kHighestSynthesisRippleDb));
 }
 
-Refusal readAttenuation(Value v, DesignMethod method, DesignRequest& r) {
+Refusal readRipple(Value v, DesignMethod method, DesignRequest& r) {
   if (method == DesignMethod::kTable) {
-    return take(calculatorWholeNumber(v), true, r.requirement.attenuationDb, "attenuation", v,
-                "must be a whole number of dB");
+    const auto db = calculatorRippleDb(v);
+    DesignRequest engine;
+    return orSynthesise(
+        take(db, true, r.requirement.rippleDb, "ripple", v, "must be 0.05, 0.1, 0.5 or 1.0"),
+        !readSynthesisRipple(v, engine),
+        "any ripple from " + number(kLowestSynthesisRippleDb) + " to " +
+            number(kHighestSynthesisRippleDb) + " dB");
   }
+  return readSynthesisRipple(v, r);
+}
+
+Refusal readSynthesisAttenuation(Value v, DesignRequest& r) {
   const auto db = readDouble(v);
   return take(db, positive(db) && *db <= kHighestSynthesisAttenuationDb,
               r.requirement.attenuationDb, "attenuation", v,
               "must be a number of dB above 0, up to " + number(kHighestSynthesisAttenuationDb));
+}
+
+Refusal readAttenuation(Value v, DesignMethod method, DesignRequest& r) {
+  if (method == DesignMethod::kTable) {
+    DesignRequest engine;
+    return orSynthesise(take(calculatorWholeNumber(v), true, r.requirement.attenuationDb,
+                             "attenuation", v, "must be a whole number of dB"),
+                        !readSynthesisAttenuation(v, engine),
+                        "any attenuation above 0 up to " +
+                            number(kHighestSynthesisAttenuationDb) + " dB");
+  }
+  return readSynthesisAttenuation(v, r);
 }
 
 Refusal readBand(Value name, Value v, DesignMethod method, EnteredEdges& edges) {
@@ -171,7 +226,9 @@ Refusal readBand(Value name, Value v, DesignMethod method, EnteredEdges& edges) 
                                                    : readEdges(v, edges.hertz, exactEdge);
   if (read) return std::nullopt;
   return refusal(name, v,
-                 "must be one or two positive finite numbers of MHz, as MHZ or MHZ,MHZ");
+                 std::string("must be one or two positive finite frequencies, as F or F,F, "
+                             "each ") +
+                     kFrequencyForms);
 }
 
 Refusal readPass(Value v, DesignMethod method, DesignRequest& r) {
@@ -246,9 +303,11 @@ Refusal readOutput(Value v, DesignMethod, DesignRequest& r) {
 }
 
 Refusal readSweepEnd(Value name, Value v, std::optional<double>& hertz) {
-  const auto mhz = readDouble(v);
-  if (!positive(mhz)) return refusal(name, v, "must be a positive finite number of MHz");
-  hertz = *mhz * kMegahertz;
+  const auto read = exactFrequency(v);
+  if (!read) {
+    return refusal(name, v, std::string("must be a positive finite frequency, ") + kFrequencyForms);
+  }
+  hertz = *read;
   return std::nullopt;
 }
 
@@ -332,10 +391,7 @@ Refusal readCapacitorQ(Value v, DesignMethod, DesignRequest& r) {
 }
 
 Refusal readQAt(Value v, DesignMethod, DesignRequest& r) {
-  const auto mhz = readDouble(v);
-  if (!positive(mhz)) return refusal("q-at", v, "must be a positive finite number of MHz");
-  r.build.qAtHertz = *mhz * kMegahertz;
-  return std::nullopt;
+  return readSweepEnd("q-at", v, r.build.qAtHertz);
 }
 
 Refusal readMaxLoss(Value v, DesignMethod, DesignRequest& r) {
@@ -498,11 +554,18 @@ const OptionSpec kOptions[] = {
     {"pass", "", "MHZ[,MHZ]", OptionType::kEdges, {}, "Pass-band edges (MHz)", "requirement",
      true, {}, {}, {}, "", readPass, "",
      R"(pass-band edge (lpf: cutout, hpf: cutout), or the two
-pass-band edges (bpf, brf), in either order)"},
+pass-band edges (bpf, brf), in either order. A bare
+number is MHz, or give the unit: 50Hz, 455kHz, 2.4GHz
+(Hz, kHz or KHz, MHz, GHz). Every pass-band figure
+(loss, group delay, return loss) takes an open pass
+band (hpf; brf above its upper edge) up to 1000 times
+its edge, and one down to DC (lpf; brf below its
+lower edge) from its edge / 1000)"},
     {"stop", "", "MHZ[,MHZ]", OptionType::kEdges, {}, "Stop-band edges (MHz)", "requirement",
      true, {}, {}, {}, "", readStop, "",
      R"(stop-band edge (lpf, hpf: bottom), or the two
-stop-band edges (bpf, brf), in either order)"},
+stop-band edges (bpf, brf), in either order; MHz, or
+with a unit as --pass)"},
     {"meet-edges", "", "", OptionType::kFlag, {}, "Meet all four edges", "method", false, {},
      kMeetEdgesRefusals, {}, "", readMeetEdges, "",
      R"(a design that meets all four entered band edges: k and
@@ -612,7 +675,8 @@ touchstone: Touchstone 1.1 S-parameters of the ladder,
     {"from", "", "MHZ", OptionType::kNumber, {}, "Sweep from (MHz)", "output", false, {}, {}, {},
      "", readFrom, "--from MHZ --to MHZ --points N",
      R"(the sweep of spice and touchstone (N from 2 to
-1000000); by default the span shows both bands)"},
+1000000; MHz, or with a unit as --pass); by default
+the span shows both bands)"},
     {"to", "", "MHZ", OptionType::kNumber, {}, "Sweep to (MHz)", "output", false, {}, {}, {}, "",
      readTo, "", ""},
     {"points", "", "N", OptionType::kWholeNumber, {}, "Sweep points", "output", false, {}, {}, {},
@@ -631,7 +695,8 @@ values (the standard ones with --series): the share
 of random trials that meet the ripple and the
 guarantee, with its 95 % Wilson interval, and the
 5th, 50th and 95th percentiles and the worst of the
-losses (text, csv and json))",
+losses and, with a finite Q, of the pass band's
+flatness (text, csv and json))",
      kNotWithParts, "not with --parts, whose parts have each their own tolerance"},
     {"trials", "", "N", OptionType::kWholeNumber, {}, "Trials", "tolerance", false, {}, {},
      kNeedsToleranceOrParts, "only with --tolerance or --parts", readTrials, "",
@@ -689,8 +754,8 @@ ripple) and its loss is shown apart)",
      "not with --parts, whose parts have each their own Q"},
     {"q-at", "", "MHZ", OptionType::kNumber, {}, "Q holds at (MHz)", "parts", false, {}, {},
      kNeedsQuality, "only with --q-inductor or --q-capacitor", readQAt, "",
-     R"(where Q holds; default the pass edge (lpf, hpf) or the
-centre (bpf, brf))"},
+     R"(where Q holds (MHz, or with a unit as --pass); default
+the pass edge (lpf, hpf) or the centre (bpf, brf))"},
     {"max-loss", "", "DB", OptionType::kNumber, {}, "Largest loss (dB)", "parts", false, {}, {},
      kNeedsLosses, "only with --q-inductor, --q-capacitor or --parts", readMaxLoss, "",
      R"(with real parts: the largest pass-band loss allowed)"},

@@ -9,6 +9,7 @@
 #include "design/making/dissipation_estimate.h"
 #include "design/parts/resonator_tuning.h"
 #include "design/yield/yield_settings.h"
+#include "sheets/engineering.h"
 
 namespace filtercalc {
 namespace {
@@ -122,11 +123,15 @@ void explainMisses(DesignReport& r) {
   }
   if (d.synthesis) {
     if (!r.exact.stopMet && d.synthesis->orderForced) {
+      // The order to take instead is one the terminations can take.
+      const std::optional<int> instead = d.synthesis->lowestRealisableOrder
+                                             ? d.synthesis->lowestRealisableOrder
+                                             : d.synthesis->lowestOrder;
       r.findings.push_back(
-          d.synthesis->lowestOrder
+          instead
               ? formatted("The forced order reaches only %.4f dB; the lowest order that reaches "
-                          "the guarantee is %.0f.",
-                          d.synthesis->attenuationDb, *d.synthesis->lowestOrder)
+                          "the guarantee between these terminations is %.0f.",
+                          d.synthesis->attenuationDb, *instead)
               : formatted("The forced order reaches only %.4f dB; no order up to 25 reaches the "
                           "guarantee.",
                           d.synthesis->attenuationDb));
@@ -468,7 +473,56 @@ std::vector<CulpritRow> culpritRows(const DesignReport& r) {
   return rows;
 }
 
+ReturnLoss returnLossOf(const LadderCircuit& circuit, const std::vector<double>& values,
+                        const BandEdges& edges) {
+  const BandExtreme worst = worstReturnLoss(circuit, values, edges);
+  const double magnitude = std::pow(10.0, -worst.lossDb / 20.0);
+  const double vswr = magnitude < 1.0 ? (1.0 + magnitude) / (1.0 - magnitude) : HUGE_VAL;
+  return {worst.hertz, worst.lossDb, vswr};
+}
+
+// A part's value with three digits and its SI prefix: "266 fF", "4.5 kH".
+std::string partValueText(double value, const char* unit) {
+  const char prefix = engineeringNotation(static_cast<float>(value)).prefixChar;
+  const std::optional<int> exponent = prefixExponent(prefix);
+  char text[64];
+  if (!exponent || !std::isfinite(value)) {
+    std::snprintf(text, sizeof text, "%.3g %s", value, unit);
+    return text;
+  }
+  std::snprintf(text, sizeof text, "%.3g ", value / std::pow(1000.0, *exponent));
+  std::string out = text;
+  if (prefix != ' ') out += prefix == 'K' ? 'k' : prefix;
+  return out + unit;
+}
+
+// The parts outside the buildable range, named in one finding.
+void findPartsOutOfRange(DesignReport& r) {
+  r.outOfRange = partsOutOfRange(r.circuit(), r.exactValues);
+  if (r.outOfRange.empty()) return;
+  std::string parts;
+  for (const OutOfRangePart& p : r.outOfRange) {
+    const Part& part = r.circuit().parts[static_cast<size_t>(p.part)];
+    const char* unit = unitOf(part.type);
+    if (!parts.empty()) parts += ", ";
+    parts += part.label + " " + partValueText(p.value, unit) + (p.below ? " (below " : " (above ") +
+             (p.below ? smallestBuildableText(part.type) : largestBuildableText(part.type)) + ")";
+  }
+  const PartType c = PartType::kCapacitor, l = PartType::kInductor;
+  r.findings.push_back(
+      std::string("Outside the range of parts that can be built (capacitors ") +
+      smallestBuildableText(c) + " to " + largestBuildableText(c) + ", inductors " +
+      smallestBuildableText(l) + " to " + largestBuildableText(l) + "): " + parts +
+      ". No ordinary part holds such a value once placed; another impedance moves every value "
+      "(a higher one raises each L and lowers each C).");
+}
+
 }  // namespace
+
+double delayVariationSeconds(const GroupDelaySpread& spread) {
+  const double variation = spread.maxSeconds - spread.minSeconds;
+  return variation < kDelayVariationFloor * std::fabs(spread.maxSeconds) ? 0.0 : variation;
+}
 
 Sweep sweepOf(const DesignRequest& request, const BandEdges& edges) {
   const OutputOptions& o = request.output;
@@ -514,11 +568,22 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
   if (r.standard) {
     r.standardDelay = groupDelayOverPassBand(circuit, r.standard->values, requirement.edges);
   }
+  r.passBands = checkedPassBands(requirement.edges);
+  r.exactReturn = returnLossOf(circuit, r.exactValues, requirement.edges);
+  if (r.printedValues) r.printedReturn = returnLossOf(circuit, *r.printedValues, requirement.edges);
+  if (r.standard) r.standardReturn = returnLossOf(circuit, r.standard->values, requirement.edges);
+  if (r.listed) r.listedReturn = returnLossOf(r.listed->circuit, r.listed->values, requirement.edges);
+  if (isBandKind(r.kind())) {
+    const BandEdges& e = requirement.edges;
+    r.passWidthHertz = e.cutoutPlusU - e.cutoutMinusU;
+    r.stopWidthHertz = e.bottomPlusL - e.bottomMinusL;
+  }
   r.edges = edgeLosses(r);
   explainMisses(r);
   explainBuild(r);
   findSmallCapacitors(r);
   r.classicalCentreLoss = classicalCentreLossOf(r);
+  findPartsOutOfRange(r);
   r.sweep = sweepOf(request, r.design.requirement.edges);
   if (request.output.format == OutputFormat::kTouchstone) r.sweepResponse = sweepResponseOf(r);
   r.seedGiven = request.tolerance.seed.has_value();

@@ -17,6 +17,8 @@
 #include "circuit/circuit_response.h"
 #include "circuit/filter_type.h"
 #include "circuit/ladder_circuit.h"
+#include "design/parts/buildable_range.h"
+#include "design/parts/standard_values.h"
 #include "design/report/response_curves.h"
 #include "design/values/design_request.h"
 #include "design/values/filter_design.h"
@@ -131,6 +133,23 @@ struct CulpritRow {
   LossCheck alone;
 };
 
+// The worst match of a circuit over its pass bands (circuit/band_check.h,
+// worstReturnLoss): where it lies, the return loss -20 log10 |S11| and the
+// VSWR (1 + |S11|) / (1 - |S11|), infinite where everything is reflected.
+struct ReturnLoss {
+  double hertz;
+  double db;
+  double vswr;
+};
+
+// A group delay's variation below this fraction of the largest delay is the
+// rounding of the simulation (about 1e-12 relatively), not the circuit's:
+// it is shown as 0.
+inline constexpr double kDelayVariationFloor = 1e-9;
+
+// The largest less the smallest delay, 0 below the floor.
+double delayVariationSeconds(const GroupDelaySpread& spread);
+
 struct DesignReport {
   FilterDesign design;
   std::vector<double> exactValues;
@@ -141,6 +160,21 @@ struct DesignReport {
   GroupDelaySpread exactDelay{};
   std::optional<GroupDelaySpread> printedDelay;
   std::optional<GroupDelaySpread> standardDelay;
+  // The worst return loss over the pass bands of each circuit.
+  ReturnLoss exactReturn{};
+  std::optional<ReturnLoss> printedReturn;
+  std::optional<ReturnLoss> standardReturn;
+  std::optional<ReturnLoss> listedReturn;  // --parts
+  // The pass bands over which every pass-band figure is taken: the open
+  // ends where band_check.h puts them.
+  std::vector<FrequencyBand> passBands;
+  // BPF and BRF: the distance between the pass edges and between the stop
+  // edges, beside the band transformation's bandwidth of the design.
+  std::optional<double> passWidthHertz;
+  std::optional<double> stopWidthHertz;
+  // The parts whose exact values lie outside the buildable range
+  // (design/parts/buildable_range.h); a finding names them.
+  std::vector<OutOfRangePart> outOfRange;
   std::vector<EdgeLoss> edges;        // in frequency order
   std::vector<std::string> findings;  // why a check misses, one sentence each
   bool suggestMeetEdges = false;

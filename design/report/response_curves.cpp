@@ -121,7 +121,8 @@ class Sampler {
     megahertz.push_back(check.bands.pass.hertz / kMegahertz);
     megahertz.push_back(check.bands.stop.hertz / kMegahertz);
     sortUnique(megahertz);
-    return {lossPoints(ladder, megahertz), delayPoints(ladder)};
+    return {lossPoints(ladder, megahertz), passBandPoints(ladder, groupDelay),
+            passBandPoints(ladder, returnLoss)};
   }
 
   std::vector<std::vector<CurvePoint>> trialCurves(
@@ -138,19 +139,27 @@ class Sampler {
   }
 
  private:
-  std::vector<CurvePoint> delayPoints(const LadderResponse& ladder) const {
+  static double groupDelay(const LadderResponse& ladder, double hertz) {
+    return ladder.groupDelaySeconds(hertz);
+  }
+  static double returnLoss(const LadderResponse& ladder, double hertz) {
+    return -20.0 * std::log10(std::abs(ladder.sParameters(hertz).s11));
+  }
+
+  // A figure of the circuit over the zoom, NaN outside the pass bands.
+  template <typename Figure>
+  std::vector<CurvePoint> passBandPoints(const LadderResponse& ladder, Figure figure) const {
     std::vector<double> megahertz;
     addSamples(megahertz, spans_.zoom, logarithmic_, kZoomSamples);
-    std::vector<CurvePoint> delay;
+    std::vector<CurvePoint> points;
     for (double f : megahertz) {
       bool inPass = false;
       for (const FrequencyRange& band : passBands_) {
         inPass = inPass || (f >= band.lowMegahertz && f <= band.highMegahertz);
       }
-      delay.push_back(
-          {f, inPass && f > 0.0 ? ladder.groupDelaySeconds(f * kMegahertz) : std::nan("")});
+      points.push_back({f, inPass && f > 0.0 ? figure(ladder, f * kMegahertz) : std::nan("")});
     }
-    return delay;
+    return points;
   }
 
   const DesignReport& r_;

@@ -15,7 +15,8 @@
 // over both spans, together with the frequencies of its own check's
 // extremes, so that a narrow peak the check found is drawn. The delay is
 // sampled over the zoom and left out (NaN) outside the pass bands, where
-// next to the stop band's loss poles it means nothing.
+// next to the stop band's loss poles it means nothing; so is the return
+// loss, -20 log10 |S11|, which there only says that the stop band reflects.
 //
 // Frequencies are in MHz, the plot's unit.
 #ifndef FILTERCALC_DESIGN_REPORT_RESPONSE_CURVES_H_
@@ -40,6 +41,7 @@ struct CurvePoint {
 struct CircuitCurves {
   std::vector<CurvePoint> lossDb;          // over both spans, in order of frequency
   std::vector<CurvePoint> delaySeconds;    // over the zoom, NaN outside the pass bands
+  std::vector<CurvePoint> returnLossDb;    // the same, -20 log10 |S11|
 };
 
 struct ResponseCurves {

@@ -56,7 +56,14 @@ struct SynthesisOrigin {
   double k;                   // the design's: pass edge / stop edge of the prototype
   double attenuationDb;       // the design's least loss from its stop edge on
   bool orderForced;           // --order
-  std::optional<int> lowestOrder;  // the lowest order that reaches the attenuation, if any
+  // The lowest order whose function reaches the attenuation at these edges,
+  // the terminations aside (an even Chebyshev order counts, although only
+  // its own load ratio takes it), and the lowest that also has a ladder of
+  // positive parts between these terminations: each if any.
+  std::optional<int> lowestOrder;
+  std::optional<int> lowestRealisableOrder;
+  // Chebyshev: the load over source an even order needs (or its inverse).
+  std::optional<double> evenOrderLoadRatio;
   bool dual = false;               // --dual: the dual of the sheets' ladder
   double functionRippleDb;    // the characteristic function's largest pass-band loss
   double functionAttenuationDb;  // and its smallest stop-band loss, as verified

@@ -81,6 +81,9 @@ void designRows(std::string& out, const DesignReport& r) {
     add("order", std::to_string(d.order));
     add("order_forced", boolean(s.orderForced));
     if (s.lowestOrder) add("lowest_order", std::to_string(*s.lowestOrder));
+    if (s.lowestRealisableOrder) {
+      add("lowest_realisable_order", std::to_string(*s.lowestRealisableOrder));
+    }
     add("k", fullPrecision(s.k));
     add("attenuation", fullPrecision(s.attenuationDb), "dB");
     add("mismatch", fullPrecision(d.requirement.flatLossDb), "dB", "the flat loss of the terminations, under the ripple and the guarantee");
@@ -99,7 +102,12 @@ void designRows(std::string& out, const DesignReport& r) {
   }
   add("symmetric_edges", boolean(d.symmetricEdges));
   if (d.centreHertz) add("centre", fullPrecision(*d.centreHertz), "Hz");
-  if (d.bandwidthHertz) add("bandwidth", fullPrecision(*d.bandwidthHertz), "Hz");
+  if (d.bandwidthHertz) {
+    add("bandwidth", fullPrecision(*d.bandwidthHertz), "Hz",
+        "the normalisation bandwidth of the band transformation");
+  }
+  if (r.passWidthHertz) add("pass_bandwidth", fullPrecision(*r.passWidthHertz), "Hz");
+  if (r.stopWidthHertz) add("stop_bandwidth", fullPrecision(*r.stopWidthHertz), "Hz");
   if (r.standard) add("series", seriesText(r.standard->series));
   const PartQuality& quality = r.circuit().quality;
   if (quality.inductorQ) add("q_inductor", fullPrecision(*quality.inductorQ));
@@ -256,11 +264,25 @@ void checkRows(std::string& out, const DesignReport& r) {
   add("stop_loss_at", "Hz", [](const LossCheck& c) { return fullPrecision(c.bands.stop.hertz); });
   add("stop_met", "", [](const LossCheck& c) { return boolean(c.stopMet); });
   out += rowText({"check", "margin", fullPrecision(kCheckMarginDb), "dB", "", "", "", "", "", ""});
+  // The pass bands every pass-band figure is taken over: `value` from,
+  // `note` to, in Hz.
+  for (const FrequencyBand& band : r.passBands) {
+    out += rowText({"check", "pass_band", fullPrecision(band.fromHertz), "Hz", "", "", "", "", "",
+                    fullPrecision(band.toHertz)});
+  }
   const auto delay = [&](const std::string& name, const char* unit, double GroupDelaySpread::*field) {
     out += rowText({"check", name, fullPrecision(r.exactDelay.*field), unit, "",
                     r.printedDelay ? fullPrecision((*r.printedDelay).*field) : "", "", "", "", "",
                     standardDelay ? fullPrecision(standardDelay->*field) : ""});
   };
+  const auto match = [&](const std::string& name, const char* unit, double ReturnLoss::*field) {
+    out += rowText({"check", name, fullPrecision(r.exactReturn.*field), unit, "",
+                    r.printedReturn ? fullPrecision((*r.printedReturn).*field) : "", "", "", "", "",
+                    r.standardReturn ? fullPrecision((*r.standardReturn).*field) : ""});
+  };
+  match("return_loss", "dB", &ReturnLoss::db);
+  match("return_loss_at", "Hz", &ReturnLoss::hertz);
+  match("vswr", "", &ReturnLoss::vswr);
   delay("group_delay_min", "s", &GroupDelaySpread::minSeconds);
   delay("group_delay_min_at", "Hz", &GroupDelaySpread::minHertz);
   delay("group_delay_max", "s", &GroupDelaySpread::maxSeconds);
@@ -317,7 +339,8 @@ void tuningRows(std::string& out, const DesignReport& r) {
     }
     lossRows(out, "tuning_loss", culprit.name, culprit.alone);
   }
-  lossRows(out, "tuning_loss", "tuned", r.standard->tuned);
+  // Only resonant pairs can be tuned.
+  if (!r.circuit().resonators.empty()) lossRows(out, "tuning_loss", "tuned", r.standard->tuned);
 }
 
 // The figures of one way of building, as rows of `record`.
@@ -331,8 +354,11 @@ void yieldFigureRows(std::string& out, const std::string& record, const YieldEst
   add("yield", fullPrecision(y.yieldPercent(f)), "%");
   add("yield_low95", fullPrecision(100.0 * f.interval95.low), "%");
   add("yield_high95", fullPrecision(100.0 * f.interval95.high), "%");
-  for (const auto& [band, spread] : {std::pair{"pass", &f.passLoss}, {"stop", &f.stopLoss}}) {
-    const std::string prefix = std::string(band) + "_loss_";
+  std::vector<std::pair<const char*, const LossSpread*>> spreads = {{"pass_loss", &f.passLoss}};
+  if (f.passFlatness) spreads.push_back({"pass_flatness", &*f.passFlatness});
+  spreads.push_back({"stop_loss", &f.stopLoss});
+  for (const auto& [figure, spread] : spreads) {
+    const std::string prefix = std::string(figure) + "_";
     add(prefix + "median", fullPrecision(spread->median()), "dB");
     add(prefix + "worst", fullPrecision(spread->worst), "dB");
     add(prefix + "p05", fullPrecision(spread->p05), "dB");

@@ -33,6 +33,7 @@ void writeDesign(JsonWriter& j, const DesignReport& r) {
     j.field("order", d.order);
     j.field("orderForced", s.orderForced);
     if (s.lowestOrder) j.field("lowestOrder", *s.lowestOrder);
+    if (s.lowestRealisableOrder) j.field("lowestRealisableOrder", *s.lowestRealisableOrder);
     j.field("k", s.k);
     j.field("kRequired", d.kRequired);
     j.field("attenuationDb", s.attenuationDb);
@@ -56,6 +57,8 @@ void writeDesign(JsonWriter& j, const DesignReport& r) {
   j.field("symmetricEdges", d.symmetricEdges);
   if (d.centreHertz) j.field("centreHz", *d.centreHertz);
   if (d.bandwidthHertz) j.field("bandwidthHz", *d.bandwidthHertz);
+  if (r.passWidthHertz) j.field("passBandwidthHz", *r.passWidthHertz);
+  if (r.stopWidthHertz) j.field("stopBandwidthHz", *r.stopWidthHertz);
   if (r.standard) j.field("series", seriesText(r.standard->series));
   const PartQuality& quality = r.circuit().quality;
   if (!quality.lossless()) {
@@ -311,7 +314,8 @@ void writeCircuit(JsonWriter& j, const DesignReport& r) {
 }
 
 void writeLossCheck(JsonWriter& j, const char* name, const LossCheck& check,
-                    const GroupDelaySpread* delay = nullptr) {
+                    const GroupDelaySpread* delay = nullptr,
+                    const ReturnLoss* returnLoss = nullptr) {
   j.beginObject(name);
   j.field("passLossDb", check.bands.pass.lossDb);
   j.field("passLossHz", check.bands.pass.hertz);
@@ -326,6 +330,11 @@ void writeLossCheck(JsonWriter& j, const char* name, const LossCheck& check,
   j.field("stopLossDb", check.bands.stop.lossDb);
   j.field("stopLossHz", check.bands.stop.hertz);
   j.field("stopMet", check.stopMet);
+  if (returnLoss != nullptr) {
+    j.field("returnLossDb", returnLoss->db);
+    j.field("returnLossHz", returnLoss->hertz);
+    j.field("vswr", returnLoss->vswr);
+  }
   if (delay != nullptr) {
     j.beginObject("groupDelaySeconds");
     j.field("min", delay->minSeconds);
@@ -360,10 +369,19 @@ void writeCheck(JsonWriter& j, const DesignReport& r) {
     if (q.maxLossDb) j.field("maxLossDb", *q.maxLossDb);
   }
   j.field("marginDb", kCheckMarginDb);
-  writeLossCheck(j, "exact", r.exact, &r.exactDelay);
-  if (r.printed) writeLossCheck(j, "printed", *r.printed, &*r.printedDelay);
-  if (r.standard) writeLossCheck(j, "standard", r.standard->check, &*r.standardDelay);
-  if (r.listedCheck) writeLossCheck(j, "listed", *r.listedCheck, &*r.listedDelay);
+  j.beginArray("passBandsHz");
+  for (const FrequencyBand& band : r.passBands) {
+    j.value("[" + number(band.fromHertz) + ", " + number(band.toHertz) + "]");
+  }
+  j.end();
+  writeLossCheck(j, "exact", r.exact, &r.exactDelay, &r.exactReturn);
+  if (r.printed) writeLossCheck(j, "printed", *r.printed, &*r.printedDelay, &*r.printedReturn);
+  if (r.standard) {
+    writeLossCheck(j, "standard", r.standard->check, &*r.standardDelay, &*r.standardReturn);
+  }
+  if (r.listedCheck) {
+    writeLossCheck(j, "listed", *r.listedCheck, &*r.listedDelay, &*r.listedReturn);
+  }
   j.beginArray("edges");
   for (const EdgeLoss& edge : r.edges) {
     j.beginObject();
@@ -381,6 +399,20 @@ void writeCheck(JsonWriter& j, const DesignReport& r) {
   j.beginArray("findings");
   for (const std::string& finding : r.findings) j.value(quoted(finding));
   j.end();
+  if (!r.outOfRange.empty()) {
+    j.beginArray("partsOutOfRange");
+    for (const OutOfRangePart& p : r.outOfRange) {
+      const Part& part = r.circuit().parts[static_cast<size_t>(p.part)];
+      j.beginObject();
+      j.field("name", part.label);
+      j.field("unit", unitOf(part.type));
+      j.key("value"), j.value(exactValue(p.value));
+      j.field("bound", p.below ? "below" : "above");
+      j.field("limit", p.limit);
+      j.end();
+    }
+    j.end();
+  }
   if (r.design.table) j.field("suggestMeetEdges", r.suggestMeetEdges);
 }
 
@@ -405,7 +437,8 @@ void writeTuning(JsonWriter& j, const DesignReport& r) {
     j.end();
   }
   j.end();
-  writeLossCheck(j, "tuned", s.tuned);
+  // Only resonant pairs can be tuned.
+  if (!r.circuit().resonators.empty()) writeLossCheck(j, "tuned", s.tuned);
   j.end();
 }
 
@@ -429,6 +462,7 @@ void writeYieldFigures(JsonWriter& j, const YieldEstimate& y, const YieldFigures
   j.key("interval95Percent");
   j.value("[" + number(100.0 * f.interval95.low) + ", " + number(100.0 * f.interval95.high) + "]");
   writeLossSpread(j, "passLossDb", f.passLoss);
+  if (f.passFlatness) writeLossSpread(j, "passFlatnessDb", *f.passFlatness);
   writeLossSpread(j, "stopLossDb", f.stopLoss);
 }
 

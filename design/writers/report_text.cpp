@@ -47,6 +47,15 @@ std::string exactValue(double value) {
   return std::string(text, result.ptr);
 }
 
+std::string rippleText(double db) {
+  // A float's ripple (0.1f) lies 1e-8 from its two decimals.
+  constexpr double kHeld = 1e-6;
+  if (std::fabs(std::round(db * 100.0) / 100.0 - db) <= kHeld * std::fabs(db)) {
+    return formatted("%.2f", db);
+  }
+  return formatted("%.4g", db);
+}
+
 std::string wholeOrFull(double value) {
   if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
     return formatted("%.0f", value);

@@ -21,6 +21,11 @@ std::string exactValue(double value);
 // a decimal point when it is whole: "50", "40", "12.5".
 std::string wholeOrFull(double value);
 
+// A ripple as the text writes it: two decimals where they hold it ("0.10",
+// "0.05", the table's ripples), else four significant digits ("0.001",
+// "0.005486"), so that no ripple reads as "0.00" or "0.01" it is not.
+std::string rippleText(double db);
+
 // Six significant digits, an SI prefix as the sheet chooses it, and the
 // unit: "1.23457 uH", "10.0000 MHz".
 std::string siQuantity(double value, const char* unit);

@@ -44,11 +44,12 @@ std::string titleOf(const DesignReport& r) {
   char text[256];
   const std::string coupled =
       d.coupled ? " (synthesised, " + coupledFormName(d.coupled->structure) + ")" : "";
-  std::snprintf(text, sizeof text, "%s, order %d, %s ohm: ripple %.2f dB, %s dB guaranteed%s",
+  std::snprintf(text, sizeof text, "%s, order %d, %s ohm: ripple %s dB, %s dB guaranteed%s",
                 kindName(r.kind()), d.order, wholeOrFull(d.impedanceOhms).c_str(),
-                d.requirement.rippleDb, wholeOrFull(d.requirement.guaranteeDb).c_str(),
-                d.coupled      ? coupled.c_str()
-                : d.synthesis ? " (synthesised)"
+                rippleText(d.requirement.rippleDb).c_str(),
+                wholeOrFull(d.requirement.guaranteeDb).c_str(),
+                d.coupled                       ? coupled.c_str()
+                : d.synthesis                   ? " (synthesised)"
                 : d.table && d.table->meetEdges ? " (--meet-edges)"
                                                 : "");
   return text;
@@ -65,23 +66,31 @@ CurveBundle trialBundle(const DesignReport& r, const ResponseCurves& curves) {
   return bundle;
 }
 
-// The histograms of the trials' losses, as drawn and (with --tuned) tuned.
+// The histograms of the trials' losses, as drawn and (with --tuned) tuned,
+// each over its own losses: the tuned trials' lie far closer together than
+// the drawn ones', and bins over both would hold them all in one.
 std::vector<LossHistogram> lossHistograms(const DesignReport& r) {
   const YieldEstimate& y = *r.yield;
   const Requirement& q = r.design.requirement;
-  // With a finite Q the pass band is judged by its flatness: that is what
-  // its histogram shows against the ripple.
-  LossHistogram pass{q.judgeFlatness ? "Flatness of the pass band" : "Largest loss in the pass band",
-                     {}, passLimitDb(q), true};
-  LossHistogram stop{"Smallest loss in the stop band", {}, stopLimitDb(q), false};
-  const auto add = [&](const char* label, const YieldFigures& figures) {
-    pass.series.push_back(
-        {label, q.judgeFlatness ? figures.passFlatness : figures.passLoss.sorted, ""});
-    stop.series.push_back({label, figures.stopLoss.sorted, ""});
+  std::vector<LossHistogram> histograms;
+  const auto add = [&](const char* suffix, const YieldFigures& figures) {
+    // With a finite Q the pass band is judged by its flatness: that is what
+    // its histogram shows against the ripple.
+    histograms.push_back(
+        {std::string(q.judgeFlatness ? "Flatness of the pass band"
+                                     : "Largest loss in the pass band") +
+             suffix,
+         {{"", q.judgeFlatness ? figures.passFlatness->sorted : figures.passLoss.sorted, ""}},
+         passLimitDb(q),
+         true});
+    histograms.push_back({std::string("Smallest loss in the stop band") + suffix,
+                          {{"", figures.stopLoss.sorted, ""}},
+                          stopLimitDb(q),
+                          false});
   };
-  add("Trials as drawn (histograms)", y.drawn);
-  if (y.tuned) add("Trials tuned (histograms)", *y.tuned);
-  return {std::move(pass), std::move(stop)};
+  add(y.tuned ? ", as drawn" : "", y.drawn);
+  if (y.tuned) add(", tuned", *y.tuned);
+  return histograms;
 }
 
 MaskEdges maskEdges(const BandEdges& e) {
@@ -104,6 +113,7 @@ ResponsePlot responsePlotOf(const DesignReport& r) {
     const size_t index = plot.curves.size();
     plot.curves.push_back({std::move(label), pointsOf(circuit.lossDb), "", style});
     plot.delays.push_back({index, pointsOf(circuit.delaySeconds)});
+    plot.returnLosses.push_back({index, pointsOf(circuit.returnLossDb)});
   };
   add("Exact values", curves.exact, LineStyle::kSolid);
   if (curves.printed) add("Values as printed on the sheet", *curves.printed, LineStyle::kDashed);
@@ -119,6 +129,10 @@ ResponsePlot responsePlotOf(const DesignReport& r) {
   const Requirement& q = r.design.requirement;
   // Between unequal terminations the limits lie the flat loss higher.
   plot.mask = requirementMask(responseKind(kind), passLimitDb(q), stopLimitDb(q), maskEdges(q.edges));
+  // With a finite Q the flatness is judged, about the loss the check
+  // reports: the pass band is drawn about it.
+  if (q.judgeFlatness && r.exact.referenceLossDb)
+    plot.mask.passReferenceDb = *r.exact.referenceLossDb;
   if (r.yield) {
     plot.bundle = trialBundle(r, curves);
     plot.histograms = lossHistograms(r);

@@ -118,13 +118,55 @@ std::string partsListLines(const DesignReport& r) {
 // A coupled-resonator form's own lines of the design (below).
 std::string coupledDesignText(const DesignReport& r);
 
+// Why the design has its order: the lowest that reaches the attenuation, or
+// the lowest the terminations take above one that reaches it, or --order.
+std::string orderText(const DesignReport& r) {
+  const FilterDesign& d = r.design;
+  const SynthesisOrigin& s = *d.synthesis;
+  const std::string guarantee = wholeOrFull(d.requirement.guaranteeDb) + " dB";
+  // Why the lowest order that reaches it is not realisable: an even
+  // Chebyshev order's ripple at DC, else a part that comes out negative.
+  const auto why = [&](int order) {
+    char text[256];
+    if (s.evenOrderLoadRatio && order % 2 == 0) {
+      std::snprintf(text, sizeof text,
+                    "it has its ripple at DC and needs a load over source of %.3g or %.3g",
+                    *s.evenOrderLoadRatio, 1.0 / *s.evenOrderLoadRatio);
+      return std::string(text);
+    }
+    return std::string("it has no ladder with every part positive between these terminations");
+  };
+  if (!s.orderForced) {
+    if (s.lowestOrder && *s.lowestOrder < d.order) {
+      return line(
+          "  Order %d is the lowest that reaches %s at these edges, but %s; the lowest "
+          "realisable order is %d.",
+          *s.lowestOrder, guarantee.c_str(), why(*s.lowestOrder).c_str(), d.order);
+    }
+    return line("  The lowest order that reaches %s at these edges.", guarantee.c_str());
+  }
+  if (!s.lowestOrder) {
+    return line("  Order %d as --order forces it; no order up to 25 reaches %s.", d.order,
+                guarantee.c_str());
+  }
+  if (!s.lowestRealisableOrder || *s.lowestRealisableOrder == *s.lowestOrder) {
+    return line("  Order %d as --order forces it; the lowest that reaches %s is %d.", d.order,
+                guarantee.c_str(), *s.lowestOrder);
+  }
+  return line(
+      "  Order %d as --order forces it; order %d is the lowest that reaches %s, but %s; "
+      "the lowest realisable order is %d.",
+      d.order, *s.lowestOrder, guarantee.c_str(), why(*s.lowestOrder).c_str(),
+      *s.lowestRealisableOrder);
+}
+
 std::string designSection(const DesignReport& r) {
   const FilterDesign& d = r.design;
   const FilterType kind = r.kind();
-  std::string t = line("%s: %s, %s ohm, ripple %.2f dB, guaranteed %s dB",
-                       programAndVersion().c_str(), kindName(kind),
-                       wholeOrFull(d.impedanceOhms).c_str(), d.requirement.rippleDb,
-                       wholeOrFull(d.requirement.guaranteeDb).c_str());
+  std::string t = line(
+      "%s: %s, %s ohm, ripple %s dB, guaranteed %s dB", programAndVersion().c_str(), kindName(kind),
+      wholeOrFull(d.impedanceOhms).c_str(), rippleText(d.requirement.rippleDb).c_str(),
+      wholeOrFull(d.requirement.guaranteeDb).c_str());
   t += line("Edges: %s", edgesText(r.design.edges).c_str());
   const PartQuality& quality = r.circuit().quality;
   if (!quality.lossless()) {
@@ -169,21 +211,11 @@ std::string designSection(const DesignReport& r) {
               s.attenuationDb);
     t += definitionText(s.approximation, d.requirement);
     if (s.withMargins) {
-      t += line("  Designed with margins for a yield: the order and the margins the search "
-                "below chose.");
-    } else if (!s.orderForced && s.lowestOrder && *s.lowestOrder < d.order) {
-      t += line("  The lowest order that reaches %s dB at these edges, %d, has no ladder with "
-                "every part positive between these terminations: the next that has one.",
-                wholeOrFull(d.requirement.guaranteeDb).c_str(), *s.lowestOrder);
-    } else if (!s.orderForced) {
-      t += line("  The lowest order that reaches %s dB at these edges.",
-                wholeOrFull(d.requirement.guaranteeDb).c_str());
-    } else if (s.lowestOrder) {
-      t += line("  Order %d as --order forces it; the lowest that reaches %s dB is %d.", d.order,
-                wholeOrFull(d.requirement.guaranteeDb).c_str(), *s.lowestOrder);
+      t += line(
+          "  Designed with margins for a yield: the order and the margins the search "
+          "below chose.");
     } else {
-      t += line("  Order %d as --order forces it; no order up to 25 reaches %s dB.", d.order,
-                wholeOrFull(d.requirement.guaranteeDb).c_str());
+      t += orderText(r);
     }
     if (s.dual) {
       t += line("  The dual ladder: every series branch of the sheets' pattern a shunt one and "
@@ -208,8 +240,13 @@ std::string designSection(const DesignReport& r) {
               "attenuation, %.6f dB.",
               s.functionRippleDb, s.functionAttenuationDb);
   }
-  if (d.centreHertz && d.bandwidthHertz) {
-    t += line("  Centre %s, bandwidth %s.", megahertz(*d.centreHertz).c_str(),
+  if (d.centreHertz && d.bandwidthHertz && r.passWidthHertz && r.stopWidthHertz) {
+    const std::string widths = kind == FilterType::kBandPass
+                                   ? "pass bandwidth " + megahertz(*r.passWidthHertz)
+                                   : "stop bandwidth " + megahertz(*r.stopWidthHertz) +
+                                         ", pass edges " + megahertz(*r.passWidthHertz) + " apart";
+    t += line("  Centre %s, %s; normalisation bandwidth %s (the band transformation's).",
+              megahertz(*d.centreHertz).c_str(), widths.c_str(),
               megahertz(*d.bandwidthHertz).c_str());
   }
   return t + "\n";
@@ -562,6 +599,27 @@ std::string narrowText(const NarrowFeature& n) {
   return text;
 }
 
+// Where the figures of an open pass band end (HPF, BRF): the smallest
+// delay, and with a finite Q the smallest loss, lie at that end.
+std::string openEndsNote(const DesignReport& r) {
+  const BandEdges& e = r.design.requirement.edges;
+  if (e.kind == FilterType::kHighPass) {
+    return line(
+        "  (The pass band is taken from its edge up to %s, %g times the edge, for every "
+        "figure of it: the delay, and the loss of lossy parts, keep falling beyond.)",
+        megahertz(r.passBands.back().toHertz).c_str(), kOpenPassBandEnd);
+  }
+  if (e.kind == FilterType::kBandReject) {
+    return line(
+        "  (The pass bands are taken from %s up to the lower edge and from the upper edge "
+        "up to %s, %g times it, for every figure of them: the delay, and the loss of "
+        "lossy parts, keep falling beyond.)",
+        megahertz(r.passBands.front().fromHertz).c_str(),
+        megahertz(r.passBands.back().toHertz).c_str(), kOpenPassBandEnd);
+  }
+  return "";
+}
+
 std::string checkSection(const DesignReport& r) {
   const Requirement& q = r.design.requirement;
   std::string t = line("Check: the ladder between %s, simulated", terminationsText(r.circuit()).c_str());
@@ -598,20 +656,20 @@ std::string checkSection(const DesignReport& r) {
            [](const LossCheck& c) { return verdict(c.bands.stop.lossDb, c.stopMet); });
   if (q.judgeFlatness) {
     t += line(
-        "  (flatness within the ripple %.2f dB up to the entered pass-band edges, %s dB from the "
+        "  (flatness within the ripple %s dB up to the entered pass-band edges, %s dB from the "
         "entered stop-band edges on%s)",
-        q.rippleDb, wholeOrFull(q.guaranteeDb).c_str(),
+        rippleText(q.rippleDb).c_str(), wholeOrFull(q.guaranteeDb).c_str(),
         q.maxLossDb ? (", at most " + wholeOrFull(*q.maxLossDb) + " dB of loss").c_str() : "");
   } else if (q.flatLossDb > 0.0) {
     t += line(
-        "  (ripple %.2f dB up to the entered pass-band edges, %s dB from the entered "
+        "  (ripple %s dB up to the entered pass-band edges, %s dB from the entered "
         "stop-band edges on, both on top of the flat mismatch loss %.4f dB)",
-        q.rippleDb, wholeOrFull(q.guaranteeDb).c_str(), q.flatLossDb);
+        rippleText(q.rippleDb).c_str(), wholeOrFull(q.guaranteeDb).c_str(), q.flatLossDb);
   } else {
     t += line(
-        "  (ripple %.2f dB up to the entered pass-band edges, %s dB from the entered "
+        "  (ripple %s dB up to the entered pass-band edges, %s dB from the entered "
         "stop-band edges on)",
-        q.rippleDb, wholeOrFull(q.guaranteeDb).c_str());
+        rippleText(q.rippleDb).c_str(), wholeOrFull(q.guaranteeDb).c_str());
   }
   const auto delayRow = [&](const char* label, const auto& figure) {
     const GroupDelaySpread* third =
@@ -624,8 +682,23 @@ std::string checkSection(const DesignReport& r) {
   t += delayRow("Group delay in the pass band, largest:",
                 [](const GroupDelaySpread& d) { return siQuantity(d.maxSeconds, "s"); });
   t += delayRow("Group delay variation in the pass band:", [](const GroupDelaySpread& d) {
-    return siQuantity(d.maxSeconds - d.minSeconds, "s");
+    const double variation = delayVariationSeconds(d);
+    return variation == 0.0 ? std::string("0 s") : siQuantity(variation, "s");
   });
+  const auto returnRow = [&](const char* label, const auto& figure) {
+    return checkRow(r, label, figure(r.exactReturn),
+                    r.printedReturn ? figure(*r.printedReturn) : "",
+                    r.standardReturn ? figure(*r.standardReturn) : "");
+  };
+  t += returnRow("Return loss in the pass band, worst:",
+                 [](const ReturnLoss& l) { return decibels(l.db); });
+  t += returnRow("VSWR in the pass band, worst:", [](const ReturnLoss& l) {
+    if (std::isinf(l.vswr)) return std::string("infinite");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", l.vswr);
+    return std::string(text);
+  });
+  t += openEndsNote(r);
   for (const EdgeLoss& edge : r.edges) {
     char label[96];
     std::snprintf(label, sizeof label, "Loss at the %s edge %s:", edge.pass ? "pass" : "stop",
@@ -666,11 +739,12 @@ std::string missedText(const LossCheck& check, const Requirement& q) {
   // Between unequal terminations the limits lie the flat loss higher.
   const double passFlat = passFlatLossDb(q);
   if (passFlat > 0.0) {
-    std::snprintf(ripple, sizeof ripple, "the ripple (%s against %.2f + %.4f dB)",
-                  decibels(passFigureDb(check, q)).c_str(), q.rippleDb, passFlat);
+    std::snprintf(ripple, sizeof ripple, "the ripple (%s against %s + %.4f dB)",
+                  decibels(passFigureDb(check, q)).c_str(), rippleText(q.rippleDb).c_str(),
+                  passFlat);
   } else {
-    std::snprintf(ripple, sizeof ripple, "the ripple (%s against %.2f dB)",
-                  decibels(passFigureDb(check, q)).c_str(), q.rippleDb);
+    std::snprintf(ripple, sizeof ripple, "the ripple (%s against %s dB)",
+                  decibels(passFigureDb(check, q)).c_str(), rippleText(q.rippleDb).c_str());
   }
   if (q.flatLossDb > 0.0) {
     std::snprintf(guarantee, sizeof guarantee, "the guarantee (%s against %s + %.4f dB)",
@@ -706,7 +780,9 @@ std::string tuningSection(const DesignReport& r) {
   const StandardCircuit& s = *r.standard;
   const std::string series = seriesLabel(r);
   const bool band = isBandKind(r.kind());
-  std::string t = "\n" + line("Tuning with %s parts", series.c_str());
+  // An all-pole ladder has no resonant pair: nothing in it can be tuned.
+  const bool pairs = !r.circuit().resonators.empty();
+  std::string t = "\n" + line(pairs ? "Tuning with %s parts" : "With %s parts", series.c_str());
   if (s.check.met()) {
     return t + line("  None needed: the %s circuit meets the ripple and the guarantee.",
                     series.c_str());
@@ -726,7 +802,12 @@ std::string tuningSection(const DesignReport& r) {
     const char* target = r.design.coupled ? "its alignment target"
                          : band               ? "the centre frequency"
                                               : "its trap frequency";
-    if (s.together) {
+    if (!pairs) {
+      t += line(
+          "  Each below misses on its own, all other parts exact. None lies in a resonant pair "
+          "that could be tuned: take parts closer to their full-precision values (a finer "
+          "series).");
+    } else if (s.together) {
       t += line(
           "  No resonator misses on its own, all other parts exact: the deviations add up."
           " Tune every resonator to %s, those farthest off first:",
@@ -739,12 +820,23 @@ std::string tuningSection(const DesignReport& r) {
                              "full-precision value."
                            : ":");
     }
+    const char* alone = r.design.requirement.judgeFlatness
+                            ? "Alone: pass-band flatness / stop-band loss"
+                            : "Alone: pass-band loss / stop-band loss";
+    if (!pairs) {
+      // No pair, nothing to tune to: each part and what it does alone.
+      t += line("  %-10s %s", "Part", alone);
+      for (const CulpritRow& culprit : r.culprits) {
+        t += line("  %-10s %s", culprit.name.c_str(),
+                  aloneText(culprit.alone, r.design.requirement).c_str());
+      }
+      return t;
+    }
     t += line("  %-10s %-15s %-15s %-9s %s", loneCulprit ? "Pair/part" : "Pair", "Tune to",
-              (series + " pair at").c_str(), "Off by",
-              r.design.requirement.judgeFlatness ? "Alone: pass-band flatness / stop-band loss"
-                                                 : "Alone: pass-band loss / stop-band loss");
+              (series + " pair at").c_str(), "Off by", alone);
     for (const CulpritRow& culprit : r.culprits) t += culpritRow(culprit, r.design.requirement);
   }
+  if (!pairs) return t;
   if (r.design.coupled) {
     t += line("  Tuned so, %s, the %s inductors and couplings as bought: %s.",
               tuningRuleText(r).c_str(), series.c_str(),
@@ -800,7 +892,14 @@ std::string yieldFigures(const YieldEstimate& y, const YieldFigures& f) {
                      {0, decibels(s.worst)}});
   };
   t += tableRow({{44, ""}, {13, "5th pct"}, {13, "Median"}, {13, "95th pct"}, {0, "Worst"}});
-  t += row("Largest loss in the pass band (ripple):", f.passLoss);
+  // With a finite Q the ripple bounds the flatness; the largest loss is
+  // shown beside it, as the check shows it.
+  if (f.passFlatness) {
+    t += row("Pass-band flatness (ripple):", *f.passFlatness);
+    t += row("Largest loss in the pass band:", f.passLoss);
+  } else {
+    t += row("Largest loss in the pass band (ripple):", f.passLoss);
+  }
   t += row("Smallest loss in the stop band (guarantee):", f.stopLoss);
   return t;
 }
@@ -878,6 +977,9 @@ std::string yieldSection(const DesignReport& r) {
   if (y.tuned) {
     t += "\n" + (r.design.coupled
                      ? line("Tuned: after each draw, %s", tuningRuleText(r).c_str())
+                 : r.circuit().resonators.empty()
+                     ? line("Tuned: the ladder has no resonant pair to trim, so the tuned "
+                            "builds are the builds as drawn")
                      : line("Tuned: after each draw, every resonant pair's capacitor trimmed "
                             "until the pair resonates at its target"));
     t += yieldFigures(y, *y.tuned);

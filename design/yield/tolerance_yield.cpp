@@ -89,8 +89,7 @@ class Outcomes {
     f.interval95 = wilsonInterval(f.metTrials, static_cast<long>(met_.size()));
     f.passLoss = spreadOf(std::move(passLoss_), true);
     f.stopLoss = spreadOf(std::move(stopLoss_), false);
-    sortLosses(passFlatness_);
-    f.passFlatness = std::move(passFlatness_);
+    if (!passFlatness_.empty()) f.passFlatness = spreadOf(std::move(passFlatness_), true);
     return f;
   }
 

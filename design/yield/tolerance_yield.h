@@ -77,8 +77,8 @@ struct YieldSettings {
   std::vector<double> partTolerancePercent;
 };
 
-// A loss over the trials: the largest pass-band loss or the smallest
-// stop-band loss of each, sorted, with its percentiles (yield_statistics.h)
+// A loss over the trials: the largest pass-band loss (or, with a finite Q,
+// its flatness) or the smallest stop-band loss of each, sorted, with its percentiles (yield_statistics.h)
 // and its worst value (the largest pass-band loss, the smallest stop-band
 // loss).
 struct LossSpread {
@@ -95,8 +95,8 @@ struct YieldFigures {
   ProportionInterval interval95{};  // of metTrials / trials, Wilson's
   LossSpread passLoss, stopLoss;
   // With a finite Q, what the pass band is judged by: each trial's
-  // flatness (largest less smallest pass-band loss), ascending.
-  std::vector<double> passFlatness;
+  // flatness (largest less smallest pass-band loss), its worst the largest.
+  std::optional<LossSpread> passFlatness;
 };
 
 struct YieldEstimate {

@@ -202,19 +202,49 @@ TEST_F(DesignYieldSearch, AFreshEstimateBelowTheTargetIsSaid) {
   EXPECT_TRUE(sawReached);
 }
 
-TEST_F(DesignYieldSearch, AnUnreachableYieldIsAnErrorNamingTheBestOrder) {
-  // Parts of 5 % cannot give the typical LPF 90 % of builds that keep
-  // 0.1 dB up to 10 MHz and 40 dB from 12 MHz: more order brings more
-  // parts that stray.
-  const RunResult result =
+// A search that finds nothing says where it stopped and why, on one line,
+// and writes nothing. Parts of 5 % give the typical LPF 90 % of builds at
+// no order: the yield rises to a best and falls again as more parts stray,
+// and the search stops three orders past the best. Inductors of Q 100 leave
+// its pass band no flatness of 0.1 dB at all: not one build meets it, and
+// the search gives up after the two lowest orders, their grids of 500
+// trials a candidate not refined.
+TEST_F(DesignYieldSearch, AFailedSearchSaysWhereItStoppedAndWhy) {
+  const RunResult stalled =
       run(joined(kTypicalLpf, {"--yield", "90", "--tolerance", "5", "--seed", "1"}));
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find("filtercalc-design: error: no design up to order 25 reaches a yield "
-                            "of 90 %: the best, order "),
-            std::string::npos)
-      << result.err;
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+  EXPECT_EQ(stalled.exitStatus, 1);
+  EXPECT_EQ(stalled.out, "");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(
+      stalled.err, m,
+      std::regex("filtercalc-design: error: no design reaches a yield of 90 %: the search "
+                 "stopped after order (\\d+), as the 3 orders after order (\\d+) brought "
+                 "nothing better than its ([0-9.]+) % in the search \\(more parts only add more "
+                 "to go wrong\\)\n")))
+      << stalled.err;
+  EXPECT_EQ(std::stoi(m[1]), std::stoi(m[2]) + 3);
+  EXPECT_LT(std::stoi(m[1]), 25);
+  EXPECT_LT(std::stod(m[3]), 90.0);
+
+  // The lowest order that reaches the requirement, where the search starts.
+  const int lowest = static_cast<int>(
+      design(joined(kTypicalLpf, {"--synthesise"}))["lowestRealisableOrder"].number());
+  const RunResult fruitless = run(joined(
+      kTypicalLpf, {"--yield", "90", "--tolerance", "5", "--seed", "1", "--q-inductor", "100"}));
+  EXPECT_EQ(fruitless.exitStatus, 1);
+  EXPECT_EQ(fruitless.out, "");
+  ASSERT_TRUE(std::regex_match(
+      fruitless.err, m,
+      std::regex("filtercalc-design: error: no design reaches a yield of 90 %: the search gave "
+                 "up after order (\\d+), as no build of any candidate of orders (\\d+) and "
+                 "(\\d+) met the requirement \\(at order (\\d+) the ripple was met in 0 and "
+                 "the guarantee in \\d+ of 500 trials\\); parts of a smaller tolerance or a "
+                 "higher Q, or a looser requirement, are needed\n")))
+      << fruitless.err;
+  EXPECT_EQ(std::stoi(m[2]), lowest);
+  EXPECT_EQ(std::stoi(m[3]), lowest + 1);
+  EXPECT_EQ(std::stoi(m[1]), lowest + 1);
+  EXPECT_EQ(std::stoi(m[4]), lowest + 1);
 }
 
 // The circuit of listed parts the JSON gives (listedCircuit), simulated by
