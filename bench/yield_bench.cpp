@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     settings.jobs = jobs;
     const auto start = std::chrono::steady_clock::now();
     std::optional<YieldEstimate> estimate =
-        estimateYield(design->circuit, nominal, design->requirement, settings);
+        estimateYield(design->circuit, design->tuning, nominal, design->requirement, settings);
     seconds = secondsSince(start);
     return std::move(*estimate);
   };

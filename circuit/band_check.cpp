@@ -33,18 +33,25 @@ BandPassVariable passVariable(const BandEdges& e) {
   return {e.cutoutMinusU * e.cutoutPlusU, e.cutoutPlusU - e.cutoutMinusU};
 }
 
-
-// How far the open ends of a band are sampled: to a thousandth of the
+// How far the open ends of a stop band are sampled: to a thousandth of the
 // edge's prototype distance, a thousand times as far out.
 constexpr double kFarEnd = 1e-3;
 
 // The pass band in the prototype's pass-band variable x = cos θ, θ uniform:
 // points gather at the edges, where an elliptic response changes fastest.
+// An open end stops where kOpenPassBandEnd puts it, at the very frequency
+// checkedPassBands names: the frequencies beyond it are held there.
 std::vector<Segment> passSegments(const BandEdges& e) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
   switch (e.kind) {
-    case FilterType::kHighPass:
-      return {{[fc = e.cutout](double t) { return fc / std::max(std::cos(t), kFarEnd); }, 0.0,
-               kPi / 2.0}};
+    case FilterType::kHighPass: {
+      const double fc = e.cutout, end = e.cutout * kOpenPassBandEnd;
+      return {{[fc, end](double t) {
+                 const double c = std::cos(t);
+                 return std::min(c > 0.0 ? fc / c : kInfinity, end);
+               },
+               0.0, kPi / 2.0}};
+    }
     case FilterType::kBandPass: {
       const BandPassVariable v = passVariable(e);
       return {{[v](double t) { return v.hertzAt(-std::cos(t)); }, 0.0, kPi}};
@@ -53,13 +60,22 @@ std::vector<Segment> passSegments(const BandEdges& e) {
       // x = f B / (f0² - f²) = -1 / (band-pass variable): each pass band is
       // x in (0, 1] below the rejected band and [-1, 0) above it.
       const BandPassVariable v = passVariable(e);
-      const auto below = [v](double t) { return v.hertzAt(-1.0 / std::max(std::cos(t), kFarEnd)); };
-      const auto above = [v](double t) { return v.hertzAt(1.0 / std::max(-std::cos(t), kFarEnd)); };
+      const double low = e.cutoutMinusU / kOpenPassBandEnd;
+      const double high = e.cutoutPlusU * kOpenPassBandEnd;
+      const auto below = [v, low](double t) {
+        const double c = std::cos(t);
+        return std::max(c > 0.0 ? v.hertzAt(-1.0 / c) : 0.0, low);
+      };
+      const auto above = [v, high](double t) {
+        const double c = -std::cos(t);
+        return std::min(c > 0.0 ? v.hertzAt(1.0 / c) : kInfinity, high);
+      };
       return {{below, 0.0, kPi / 2.0}, {above, kPi / 2.0, kPi}};
     }
-    default:
-      return {{[fc = e.cutout](double t) { return fc * std::max(std::cos(t), kFarEnd); }, 0.0,
-               kPi / 2.0}};
+    default: {
+      const double fc = e.cutout, end = e.cutout / kOpenPassBandEnd;
+      return {{[fc, end](double t) { return std::max(fc * std::cos(t), end); }, 0.0, kPi / 2.0}};
+    }
   }
 }
 
@@ -185,11 +201,23 @@ constexpr double kSettledDb = 1e-7;
 double decibels(double ratio) { return 10.0 * std::log10(ratio); }
 
 // The search compares losses as power ratios (10^(dB/10)), which order them
-// as the decibels do, and takes the logarithm only of what it keeps.
-class LossExtremes {
+// as the decibels do, and takes the logarithm only of what it keeps. The
+// quantity is the transducer loss (LossRatio), or the return loss
+// (ReturnRatio, 1 / |S11|^2, whose smallest value is the worst match).
+struct LossRatio {
+  static double of(const LadderResponse& ladder, double hertz) { return ladder.lossRatio(hertz); }
+};
+struct ReturnRatio {
+  static double of(const LadderResponse& ladder, double hertz) {
+    return 1.0 / std::norm(ladder.sParameters(hertz).s11);
+  }
+};
+
+template <typename Ratio>
+class Extremes {
  public:
   // `largest`: the largest loss (a pass band's), else the smallest.
-  LossExtremes(const LadderResponse& ladder, bool largest, bool passBand)
+  Extremes(const LadderResponse& ladder, bool largest, bool passBand)
       : ladder_(ladder),
         largest_(largest),
         passBand_(passBand),
@@ -246,7 +274,7 @@ class LossExtremes {
     constexpr double kRatio = 0.6180339887498949;
     double a = f0, b = f1;
     double p = b - kRatio * (b - a), q = a + kRatio * (b - a);
-    double lp = ladder_.lossRatio(p), lq = ladder_.lossRatio(q);
+    double lp = Ratio::of(ladder_, p), lq = Ratio::of(ladder_, q);
     for (int step = 0; step < kMaxGoldenSteps; ++step) {
       if (step >= kGoldenSteps &&
           !(std::max(lp, lq) > settled_ * std::min(lp, lq))) {
@@ -256,11 +284,11 @@ class LossExtremes {
       if (better(lp, lq)) {
         b = q, q = p, lq = lp;
         p = b - kRatio * (b - a);
-        lp = ladder_.lossRatio(p);
+        lp = Ratio::of(ladder_, p);
       } else {
         a = p, p = q, lp = lq;
         q = a + kRatio * (b - a);
-        lq = ladder_.lossRatio(q);
+        lq = Ratio::of(ladder_, q);
       }
     }
     for (const Point candidate : {Point{p, lp}, Point{q, lq}}) {
@@ -277,7 +305,7 @@ class LossExtremes {
     for (const double f : {extreme.hertz * (1.0 - kNarrowFeatureWidth),
                            extreme.hertz * (1.0 + kNarrowFeatureWidth)}) {
       if (f < low_ || f > high_) continue;
-      const double ratio = ladder_.lossRatio(f);
+      const double ratio = Ratio::of(ladder_, f);
       narrow = narrow && (largest_ ? extreme.ratio > narrowStep_ * ratio
                                    : ratio > narrowStep_ * extreme.ratio);
       if (!shoulder || better(ratio, *shoulder)) shoulder = ratio;
@@ -302,17 +330,20 @@ class LossExtremes {
   std::vector<NarrowFeature> narrow_;
 };
 
+using LossExtremes = Extremes<LossRatio>;
+
 // Runs each search over the band's segments, every segment sampled and its
-// loss evaluated once for all of them.
+// quantity evaluated once for all of them.
+template <typename Ratio>
 void searchBand(const std::vector<Segment>& segments, const LadderResponse& ladder,
                 const std::vector<double>& resonances, const std::vector<double>& poles,
-                std::initializer_list<LossExtremes*> searches) {
+                std::initializer_list<Extremes<Ratio>*> searches) {
   std::vector<double> ratio;
   for (const Segment& segment : segments) {
     const std::vector<double> samples = samplesOf(segment, resonances, poles);
     ratio.resize(samples.size());
-    for (size_t i = 0; i < samples.size(); ++i) ratio[i] = ladder.lossRatio(samples[i]);
-    for (LossExtremes* extremes : searches) {
+    for (size_t i = 0; i < samples.size(); ++i) ratio[i] = Ratio::of(ladder, samples[i]);
+    for (Extremes<Ratio>* extremes : searches) {
       extremes->search(samples, ratio);
       // A loss pole inside a pass band is a frequency of no transmission at
       // all: the largest loss there is infinite, however near a sample comes.
@@ -360,6 +391,21 @@ std::pair<double, double> goldenExtreme(const F& f, double a, double b, bool lar
 
 }  // namespace
 
+std::vector<FrequencyBand> checkedPassBands(const BandEdges& e) {
+  switch (e.kind) {
+    case FilterType::kHighPass:
+      return {{e.cutout, e.cutout * kOpenPassBandEnd}};
+    case FilterType::kBandPass:
+      return {{e.cutoutMinusU, e.cutoutPlusU}};
+    case FilterType::kBandReject:
+      return {{e.cutoutMinusU / kOpenPassBandEnd, e.cutoutMinusU},
+              {e.cutoutPlusU, e.cutoutPlusU * kOpenPassBandEnd}};
+    case FilterType::kLowPass:
+      break;
+  }
+  return {{e.cutout / kOpenPassBandEnd, e.cutout}};
+}
+
 GroupDelaySpread groupDelayOverPassBand(const LadderCircuit& circuit,
                                         std::span<const double> values, const BandEdges& edges) {
   const LadderResponse ladder(circuit, values);
@@ -405,11 +451,11 @@ BandCheck checkBands(const LadderCircuit& circuit, std::span<const double> value
   LossExtremes least(ladder, false, true);
   LossExtremes smallest(ladder, false, false);
   if (passMinimum) {
-    searchBand(pass, ladder, resonances, poles, {&largest, &least});
+    searchBand<LossRatio>(pass, ladder, resonances, poles, {&largest, &least});
   } else {
-    searchBand(pass, ladder, resonances, poles, {&largest});
+    searchBand<LossRatio>(pass, ladder, resonances, poles, {&largest});
   }
-  searchBand(stop, ladder, resonances, poles, {&smallest});
+  searchBand<LossRatio>(stop, ladder, resonances, poles, {&smallest});
   BandCheck check{*largest.result(), std::nullopt, *smallest.result(), {}};
   keepDeciding(largest.narrow(), check.pass, true, check.narrow);
   keepDeciding(smallest.narrow(), check.stop, false, check.narrow);
@@ -420,6 +466,26 @@ BandCheck checkBands(const LadderCircuit& circuit, std::span<const double> value
   std::sort(check.narrow.begin(), check.narrow.end(),
             [](const NarrowFeature& a, const NarrowFeature& b) { return a.hertz < b.hertz; });
   return check;
+}
+
+BandExtreme worstReturnLoss(const LadderCircuit& circuit, std::span<const double> values,
+                            const BandEdges& edges) {
+  const LadderResponse ladder(circuit, values);
+  const std::vector<double> poles = lossPoles(ladder);
+  Extremes<ReturnRatio> worst(ladder, false, true);
+  searchBand<ReturnRatio>(passSegments(edges), ladder, resonancesOf(circuit, values), poles,
+                          {&worst});
+  BandExtreme result = *worst.result();
+  // At a loss pole inside a pass band nothing goes through: all is
+  // reflected, a return loss of 0 dB.
+  for (const FrequencyBand& band : checkedPassBands(edges)) {
+    for (double pole : poles) {
+      if (pole > band.fromHertz && pole < band.toHertz && result.lossDb > 0.0) {
+        result = {pole, 0.0};
+      }
+    }
+  }
+  return result;
 }
 
 }  // namespace filtercalc

@@ -8,10 +8,11 @@
 // resonances gather and between the ladder's loss poles (where values off
 // the design's put narrow spikes), and each local extreme is then refined
 // by golden-section search between its neighbours, for as many steps as it
-// takes to reach the bottom of a narrow spike. The infinite ends are sampled
-// out to a thousand times the edge's distance, beyond which a ladder's loss
-// only rises. A loss pole inside a pass band makes its largest loss
-// infinite.
+// takes to reach the bottom of a narrow spike. The infinite ends of a stop
+// band are sampled out to a thousand times the edge's distance, beyond
+// which a ladder's loss only rises. A pass band that has no natural end is
+// given one, the same for every kind (kOpenPassBandEnd). A loss pole inside
+// a pass band makes its largest loss infinite.
 //
 // What a real part could not show is not judged. A feature narrower than a
 // millionth of its frequency comes from a natural mode whose own Q exceeds
@@ -43,6 +44,26 @@ struct BandEdges {
   double cutout, bottom;                                        // LPF, HPF
   double bottomMinusL, cutoutMinusU, cutoutPlusU, bottomPlusL;  // BPF, BRF
 };
+
+// The ends of the pass bands that have none. A pass band that runs up to
+// infinity (an HPF's, a BRF's above its upper pass edge) is taken up to
+// kOpenPassBandEnd times its edge, and one that runs down to DC (an LPF's,
+// a BRF's below its lower pass edge) from its edge over kOpenPassBandEnd.
+// Every figure of a pass band (its largest and, with a finite Q, smallest
+// loss, its group delay and its return loss) is taken over these bands:
+// beyond them the delay and the loss of lossy parts keep falling towards 0,
+// and the figures would have no end either.
+inline constexpr double kOpenPassBandEnd = 1000.0;
+
+struct FrequencyBand {
+  double fromHertz, toHertz;
+};
+
+// The pass bands as every figure of them takes them, in ascending order:
+// an LPF's [cutout / 1000, cutout], an HPF's [cutout, 1000 cutout], a BPF's
+// [cutoutMinusU, cutoutPlusU], a BRF's [cutoutMinusU / 1000, cutoutMinusU]
+// and [cutoutPlusU, 1000 cutoutPlusU].
+std::vector<FrequencyBand> checkedPassBands(const BandEdges& edges);
 
 struct BandExtreme {
   double hertz;
@@ -76,14 +97,25 @@ BandCheck checkBands(const LadderCircuit& circuit, std::span<const double> value
 
 // The group delay over the pass band: its smallest and largest value and
 // where they lie, from the same grid, each refined by golden-section search.
-// (An open pass band, above an HPF's edge or a BRF's upper edge, runs to a
-// thousand times its edge, where the delay has all but vanished.)
+// (An open pass band, above an HPF's edge or a BRF's upper edge, ends at
+// kOpenPassBandEnd times its edge, where the delay has all but vanished:
+// the smallest delay lies there.)
 struct GroupDelaySpread {
   double minSeconds, minHertz;
   double maxSeconds, maxHertz;
 };
 GroupDelaySpread groupDelayOverPassBand(const LadderCircuit& circuit,
                                         std::span<const double> values, const BandEdges& edges);
+
+// The worst match over the pass bands: the smallest return loss
+// -20 log10 |S11| (S11 referred to the source's resistance, the ladder
+// ended in its load), in dB, and where it lies. The same grid and
+// refinement as the loss, and a feature too narrow for real parts judged
+// by its shoulders as the loss's is; a loss pole inside a pass band
+// reflects everything, 0 dB. For lossless parts |S11|^2 = 1 - |S21|^2, so
+// the worst match lies where the largest loss does.
+BandExtreme worstReturnLoss(const LadderCircuit& circuit, std::span<const double> values,
+                            const BandEdges& edges);
 
 }  // namespace filtercalc
 

@@ -15,7 +15,7 @@ bool hasResistor(const LadderCircuit& circuit) {
 CompiledLadder::CompiledLadder(const LadderCircuit& circuit, std::span<const double> values)
     : sourceOhms(circuit.sourceOhms),
       loadOhms(circuit.loadOhms),
-      lossless(circuit.quality.lossless() && !hasResistor(circuit)) {
+      lossless(circuit.lossless() && !hasResistor(circuit)) {
   for (const Branch& branch : circuit.branches) {
     branches.push_back(
         {branch.placement == Placement::kSeries, addGroup(circuit, values, branch.network)});

@@ -12,6 +12,7 @@
 #include "control/design_state.h"
 #include "control/design_steps.h"
 #include "design/making/meet_edges.h"
+#include "design/making/synthesised_design.h"
 #include "design/making/table_location.h"
 #include "platform/printable_text.h"
 #include "sheets/engineering.h"
@@ -95,7 +96,7 @@ std::string lowerLimitMessage(const DesignRequest& request) {
   char text[256];
   std::snprintf(text, sizeof text,
                 "the edges demand k = %.4g%s, below the table's lower limit %.3g (bring the stop "
-                "band closer to the pass band)",
+                "band closer to the pass band); --synthesise designs for any k",
                 static_cast<double>(design.kRequired),
                 request.table.meetEdges ? " (through the band transformation)" : "", kLowerKLimit);
   return "--stop " + printable(request.requirement.stop.text) + ": " + text;
@@ -166,7 +167,17 @@ std::string noMatchMessage(const DesignRequest& request, const std::string& tabl
                 static_cast<double>(design.kRequired) - tolerance,
                 static_cast<double>(design.kRequired),
                 request.table.meetEdges ? ", no tolerance" : allowance);
-  return text;
+  // The engine's elliptic designs run to order 25 where the table's end at 7.
+  std::string message = text;
+  try {
+    if (design.guaranteeAttenuation <= kHighestSynthesisAttenuationDb &&
+        lowestOrderReaching(static_cast<double>(design.rippleDb),
+                            static_cast<double>(design.kRequired), design.guaranteeAttenuation)) {
+      message += "; --synthesise designs it";
+    }
+  } catch (const DesignError&) {
+  }
+  return message;
 }
 
 // ---------------------------------------------------------------------------
@@ -291,6 +302,16 @@ MadeDesign designFromTable(const DesignRequest& request) {
     if (result != TableSearchResult::kMissing) break;
   }
   const std::string table = printable(path);
+  // An empty table (or /dev/null) holds no record: say so, not that it
+  // cannot be opened or that no record fits.
+  if ((result == TableSearchResult::kNoMatch ||
+       (result == TableSearchResult::kMissing && request.table.tablePath)) &&
+      holdsNoText(path)) {
+    return MadeDesign::failed(
+        kNoDesign,
+        (request.table.tablePath ? "--table " + table + ": the table" : "the table " + table) +
+            " is empty, it holds no record");
+  }
   switch (result) {
     case TableSearchResult::kMissing:
       if (request.table.tablePath) {

@@ -394,6 +394,10 @@ Attempt attempt(const Context& c, int order, bool forced, std::optional<int> low
                                 attenuation,
                                 c.request.synthesis.order.has_value(),
                                 lowest,
+                                // Predistorted, every order takes the
+                                // terminations (with its resistor).
+                                std::nullopt,
+                                std::nullopt,
                                 c.request.synthesis.dual,
                                 largestPassBandLossDb(target),
                                 smallestStopBandLossDb(target),

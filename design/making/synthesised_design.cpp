@@ -9,11 +9,13 @@
 
 #include "circuit/band_check.h"
 #include "circuit/circuit_response.h"
+#include "design/making/coupled_synthesis.h"
 #include "design/making/meet_edges.h"
 #include "design/making/predistorted_design.h"
 #include "design/making/prototype_scaling.h"
 #include "engine/characteristic_function.h"
 #include "engine/prototype_design.h"
+#include "engine/terminations.h"
 #include "platform/printable_text.h"
 
 namespace filtercalc {
@@ -124,6 +126,29 @@ OrderAttempt attempt(PrototypeSpec spec, int order) {
   }
 }
 
+// The lowest order whose function reaches the attenuation, whatever the
+// terminations take.
+std::optional<int> lowestReaching(Approximation approximation, double rippleDb, double k,
+                                  double attenuationDb) {
+  for (int order = kLowestSynthesisOrder; order <= kHighestSynthesisOrder; ++order) {
+    try {
+      if (designAttenuationDb(approximation, order, rippleDb, k) >= attenuationDb) return order;
+    } catch (const DesignError&) {
+    }
+  }
+  return std::nullopt;
+}
+
+// The lowest order from `from` on that reaches the attenuation with a
+// ladder between the terminations, if any.
+std::optional<int> lowestRealisable(const PrototypeSpec& spec, int from) {
+  for (int order = from; order <= kHighestSynthesisOrder; ++order) {
+    const OrderAttempt a = attempt(spec, order);
+    if (a.design && a.design->attenuationDb >= spec.attenuationDb) return order;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> refusedEdges(const EnteredRequirement& entered) {
@@ -149,6 +174,7 @@ MadeDesign synthesiseDesign(const DesignRequest& request,
   if (const auto problem = edgeProblem(entered, edges)) {
     return MadeDesign::failed(kRefusedRequest, *problem);
   }
+  if (request.synthesis.coupled) return synthesiseCoupled(request, margins);
   if (request.synthesis.predistort) return predistortedDesign(request, margins);
   PrototypeScaling scaling = prototypeScalingOf(entered, edges);
   // With margins the design is steeper than the edges demand, about the
@@ -242,11 +268,22 @@ MadeDesign synthesiseDesign(const DesignRequest& request,
                              prototype->order) +
                        *failed);
   }
+  // What the orders below the design's reach and take. With margins the
+  // search's table says which orders were tried, and the synthesis of the
+  // orders below a candidate's is not repeated for every candidate.
+  const std::optional<int> reaching =
+      lowestReaching(approximation, ripple, scaling.k, entered.attenuationDb);
+  std::optional<int> realisable;
+  if (!margins && lowest) realisable = forced ? lowestRealisable(spec, *lowest) : prototype->order;
   d.synthesis = SynthesisOrigin{approximation,
                                 prototype->k,
                                 prototype->attenuationDb,
                                 request.synthesis.order.has_value(),
-                                lowest,
+                                reaching,
+                                realisable,
+                                approximation == Approximation::kChebyshev
+                                    ? std::optional(loadRatioOfMismatch(ripple))
+                                    : std::nullopt,
                                 request.synthesis.dual,
                                 largestPassBandLossDb(prototype->function),
                                 smallestStopBandLossDb(prototype->function),

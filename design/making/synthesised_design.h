@@ -9,6 +9,9 @@
 // lowest that reaches the attenuation at those edges whose ladder has every
 // part positive.
 //
+// A band-pass filter of coupled resonators (--topology top-c or mesh) is
+// made by coupled_synthesis.h instead, for the same edges.
+//
 // The verification simulates the ladder as built, with the one simulation
 // of every figure: its loss must be the characteristic function's at a
 // spread of frequencies over both bands, and its extremes over the design's

@@ -1,5 +1,10 @@
 #include "design/making/table_location.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <filesystem>
 #include <optional>
 
@@ -16,6 +21,26 @@ std::vector<std::string> defaultTablePaths() {
   paths.push_back((directory / FILTERCALC_TABLE_FROM_BINDIR).lexically_normal().string());
   paths.push_back((directory / "flda.c").string());
   return paths;
+}
+
+bool holdsNoText(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat status {};
+  bool blank = fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || S_ISCHR(status.st_mode));
+  char block[4096];
+  while (blank) {
+    const ssize_t count = ::read(fd, block, sizeof block);
+    if (count <= 0) {
+      blank = count == 0;
+      break;
+    }
+    for (ssize_t i = 0; i < count && blank; ++i) {
+      blank = std::isspace(static_cast<unsigned char>(block[i])) != 0;
+    }
+  }
+  ::close(fd);
+  return blank;
 }
 
 }  // namespace filtercalc

@@ -16,6 +16,12 @@ namespace filtercalc {
 // as "./flda.c".
 std::vector<std::string> defaultTablePaths();
 
+// Whether the file at `path` can be read and holds nothing but white space:
+// an empty table, or an empty device such as /dev/null (which the table's
+// search, taking regular files only, does not open). A FIFO is not read:
+// it could wait for a writer for ever.
+bool holdsNoText(const std::string& path);
+
 }  // namespace filtercalc
 
 #endif  // FILTERCALC_DESIGN_MAKING_TABLE_LOCATION_H_

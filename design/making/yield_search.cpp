@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
+#include "design/making/coupled_resonators.h"
 #include "design/making/synthesised_design.h"
 #include "design/parts/e_series.h"
+#include "design/parts/listed_parts.h"
+#include "design/parts/stray_capacitance.h"
 #include "design/parts/part_losses.h"
 #include "design/yield/tolerance_yield.h"
 #include "design/yield/yield_settings.h"
@@ -49,6 +53,7 @@ struct Candidate {
   std::optional<FilterDesign> design;
   double k = 0.0;
   double yieldPercent = -1.0;  // -1: no design
+  int trials = 0;
   int passMetTrials = 0, stopMetTrials = 0;
 };
 
@@ -75,11 +80,12 @@ class Search {
     try {
       // A predistorted ladder ends in a load of its own: an even Chebyshev
       // order takes any terminations.
-      const double load = request_.synthesis.predistort
-                              ? loadRatioOfMismatch(entered_.rippleDb)
-                              : prototypeLoadOf(request_);
-      lowest = lowestOrderReaching(approximation_, entered_.rippleDb, k_, entered_.attenuationDb,
-                                   load);
+      const double load = request_.synthesis.predistort ? loadRatioOfMismatch(entered_.rippleDb)
+                                                        : prototypeLoadOf(request_);
+      lowest = request_.synthesis.coupled
+                   ? std::optional(lowestCoupledOrderReaching(prototypeSpec(kLowestSynthesisOrder)))
+                   : lowestOrderReaching(approximation_, entered_.rippleDb, k_,
+                                         entered_.attenuationDb, load);
     } catch (const DesignError&) {
       lowest = std::nullopt;
     }
@@ -88,48 +94,95 @@ class Search {
     }
     YieldSearch table{request_.yieldPercent, k_, kCoarseTrials, kFineTrials, {}};
     std::optional<Candidate> best;
-    int stalled = 0;
+    int stalled = 0;    // orders in a row that brought nothing better
+    int fruitless = 0;  // orders in a row, from the first, in which no build met it
+    int lastOrder = 0;
     for (int order = *lowest; order <= kHighestSynthesisOrder; ++order) {
       if (!takes(order)) continue;
+      lastOrder = order;
       std::optional<Candidate> found = bestOf(order, table);
+      if (!failure_.empty()) return MadeDesign::failed(kNoDesign, failure_);
       if (stopped_) return MadeDesign::stoppedByMonitor();
+      const bool nothing = !found || found->yieldPercent <= 0.0;
+      fruitless = nothing && (!best || best->yieldPercent <= 0.0) ? fruitless + 1 : 0;
       if (found && (!best || found->yieldPercent > best->yieldPercent)) {
         best = found;
         stalled = 0;
-      } else if (++stalled >= kStalledOrders) {
-        break;
+      } else {
+        ++stalled;
       }
       if (found && found->yieldPercent >= request_.yieldPercent) {
         FilterDesign chosen = std::move(*found->design);
         chosen.yieldSearch = std::move(table);
         return MadeDesign::of(std::move(chosen));
       }
+      if (fruitless >= kFruitlessOrders || stalled >= kStalledOrders) break;
     }
-    char text[256];
-    if (best) {
-      std::snprintf(text, sizeof text,
-                    "no design up to order %d reaches a yield of %g %%: the best, order %d, "
-                    "reaches %.1f %% in the search%s",
-                    kHighestSynthesisOrder, request_.yieldPercent, best->design->order,
-                    best->yieldPercent,
-                    stalled >= kStalledOrders ? ", and higher orders stopped gaining" : "");
-    } else {
-      // Predistorted: the design without margins says why (the floor).
-      if (request_.synthesis.predistort) {
-        MadeDesign plain = synthesiseDesign(request_);
-        if (!plain.design) return MadeDesign::failed(kNoDesign, plain.failure);
-      }
-      std::snprintf(text, sizeof text, "no design up to order %d can be built with margins",
-                    kHighestSynthesisOrder);
+    // Predistorted: the design without margins says why there is none (the
+    // floor).
+    if (!best && request_.synthesis.predistort) {
+      MadeDesign plain = synthesiseDesign(request_);
+      if (!plain.design) return MadeDesign::failed(kNoDesign, plain.failure);
     }
-    return MadeDesign::failed(kNoDesign, text);
+    return MadeDesign::failed(kNoDesign,
+                              failureText(table, best, *lowest, lastOrder, stalled, fruitless));
   }
 
  private:
-  // Whether the terminations take the order (an even Chebyshev order only
-  // into its own load ratio).
-  bool takes(int order) const {
-    if (request_.synthesis.predistort) return true;
+  // Why no design reaches the yield, naming where the search stopped.
+  std::string failureText(const YieldSearch& table, const std::optional<Candidate>& best,
+                          int lowest, int last, int stalled, int fruitless) const {
+    char text[512];
+    const double target = request_.yieldPercent;
+    if (!best) {
+      std::snprintf(text, sizeof text,
+                    "no design of order %d to %d can be built with margins for a yield of %g %%",
+                    lowest, last, target);
+      return text;
+    }
+    if (fruitless >= kFruitlessOrders) {
+      std::string orders;
+      for (size_t i = table.rows.size() - kFruitlessOrders; i < table.rows.size(); ++i) {
+        orders += (orders.empty()               ? ""
+                   : i + 1 == table.rows.size() ? " and "
+                                                : ", ") +
+                  std::to_string(table.rows[i].order);
+      }
+      // Which part of the requirement the builds of the last order built
+      // missed.
+      const YieldSearchRow* row = nullptr;
+      for (const YieldSearchRow& r : table.rows) {
+        if (r.found) row = &r;
+      }
+      std::snprintf(text, sizeof text,
+                    "no design reaches a yield of %g %%: the search gave up after order %d, as no "
+                    "build of any candidate of orders %s met the requirement (at order %d the "
+                    "ripple was met in %d and the guarantee in %d of %d trials); parts of a "
+                    "smaller tolerance%s, or a looser requirement, are needed",
+                    target, last, orders.c_str(), row->order, row->passMetTrials,
+                    row->stopMetTrials, row->trials,
+                    request_.hasRealParts() ? " or a higher Q" : "");
+      return text;
+    }
+    if (stalled >= kStalledOrders) {
+      std::snprintf(text, sizeof text,
+                    "no design reaches a yield of %g %%: the search stopped after order %d, as "
+                    "the %d orders after order %d brought nothing better than its %.1f %% in the "
+                    "search (more parts only add more to go wrong)",
+                    target, last, kStalledOrders, best->design->order, best->yieldPercent);
+      return text;
+    }
+    std::snprintf(text, sizeof text,
+                  "no design up to order %d reaches a yield of %g %%: the best, order %d, "
+                  "reaches %.1f %% in the search",
+                  kHighestSynthesisOrder, target, best->design->order, best->yieldPercent);
+    return text;
+  }
+
+  // The prototype of the entered requirement at an order, between the
+  // terminations of the form: the ladder's, or a coupled form's equal ones
+  // (an even Chebyshev's own ratio, which its ends take up).
+  PrototypeSpec prototypeSpec(int order) const {
     PrototypeSpec spec;
     spec.approximation = approximation_;
     spec.order = order;
@@ -137,8 +190,15 @@ class Search {
     spec.k = k_;
     spec.attenuationDb = entered_.attenuationDb;
     spec.loadOhms = prototypeLoadOf(request_);
+    return request_.synthesis.coupled ? coupledPrototypeSpec(spec, order) : spec;
+  }
+
+  // Whether the terminations take the order (a ladder's even Chebyshev
+  // order only into its own load ratio).
+  bool takes(int order) const {
+    if (request_.synthesis.predistort) return true;
     try {
-      prototypeFunction(spec);
+      prototypeFunction(prototypeSpec(order));
       return true;
     } catch (const DesignError& error) {
       return error.reason() != DesignError::Reason::kUnrealisable;
@@ -162,8 +222,11 @@ class Search {
       ++candidates;
       if (c.design && (!best || c.yieldPercent > best->yieldPercent)) best = std::move(c);
     }
+    // A grid in which no build met the requirement has nothing to refine
+    // about: its best is merely the first.
+    const bool refine = best && best->yieldPercent > 0.0;
     double step = 0.5 / (kKSteps - 1);
-    for (int round = 0; round < 2 && best; ++round, step /= 2.0) {
+    for (int round = 0; round < 2 && refine; ++round, step /= 2.0) {
       const double u0 = best->rippleFraction, v0 = best->kPosition;
       std::optional<Candidate> refined;
       for (double u : {u0 / kRefineRippleStep, u0, std::min(1.0, u0 * kRefineRippleStep)}) {
@@ -178,13 +241,14 @@ class Search {
       }
       if (refined) best = std::move(refined);
     }
-    YieldSearchRow row{order, candidates, best.has_value(), 0, 0, 0, 0, kFineTrials, 0, 0};
+    YieldSearchRow row{order, candidates, best.has_value(), 0, 0, 0, 0, 0, 0, 0};
     if (best) {
       const SynthesisOrigin& s = *best->design->synthesis;
       row.rippleDb = s.designRippleDb;
       row.k = s.k;
       row.attenuationDb = s.attenuationDb;
       row.yieldPercent = best->yieldPercent;
+      row.trials = best->trials;
       row.passMetTrials = best->passMetTrials;
       row.stopMetTrials = best->stopMetTrials;
     }
@@ -210,25 +274,48 @@ class Search {
     c.k = k_ + v * (kMax - k_);
     MadeDesign s = synthesiseDesign(request_, DesignMargins{order, ripple, c.k});
     if (!s.design) return c;
+    applyStrayCapacitance(request_, *s.design);
     applyPartLosses(request_, *s.design);
-    const LadderCircuit& circuit = s.design->circuit;
-    std::vector<double> nominal = circuit.values();
+    const LadderCircuit* circuit = &s.design->circuit;
+    std::vector<double> nominal = circuit->values();
     if (request_.build.series) {
-      for (double& value : nominal) value = nearestSeriesValue(value, *request_.build.series);
+      for (size_t i = 0; i < nominal.size(); ++i) {
+        if (!circuit->parts[i].parasitic()) {
+          nominal[i] = nearestSeriesValue(nominal[i], *request_.build.series);
+        }
+      }
     }
     YieldSettings settings = settings_;
     settings.trials = trials;
+    // With a parts list, the candidate is built of listed parts, each
+    // drawn within its own tolerance.
+    std::optional<ListedBuild> listed;
+    if (request_.build.parts) {
+      ListedBuildResult built =
+          buildFromList(*circuit, nominal, *request_.build.parts, request_.build.combine);
+      if (!built.build) {
+        failure_ = built.error;
+        stopped_ = true;
+        return c;
+      }
+      listed = std::move(built.build);
+      circuit = &listed->circuit;
+      nominal = listed->values;
+      settings.partTolerancePercent = listed->tolerancePercent;
+    }
     const std::optional<YieldEstimate> estimate =
-        estimateYield(circuit, nominal, s.design->requirement, settings, [&](int) {
-          if (monitor_ && !monitor_(progress)) stopped_ = true;
-          return !stopped_;
-        });
+        estimateYield(*circuit, s.design->tuning, nominal, s.design->requirement, settings,
+                      [&](int) {
+                        if (monitor_ && !monitor_(progress)) stopped_ = true;
+                        return !stopped_;
+                      });
     if (!estimate) {
       stopped_ = true;
       return c;
     }
     const YieldFigures& figures = estimate->judged();
     c.yieldPercent = estimate->yieldPercent(figures);
+    c.trials = trials;
     c.passMetTrials = figures.passMetTrials;
     c.stopMetTrials = figures.stopMetTrials;
     c.design = std::move(s.design);
@@ -242,6 +329,7 @@ class Search {
   double k_;
   Approximation approximation_;
   bool stopped_ = false;
+  std::string failure_;  // why the search cannot go on (a list without a type it needs)
   int done_ = 0, total_ = 0;
 };
 

@@ -12,7 +12,10 @@
 // tolerance, distribution, standard values, Q and tuning as asked).
 //
 // The search, order by order from the lowest that meets the requirement
-// without margins, up to 25:
+// without margins (a coupled-resonator form: the lowest whose prototype
+// reaches the attenuation, every order taken, each end taking up an even
+// Chebyshev's own load ratio), up to 25; each candidate made by
+// synthesiseDesign, in the request's form:
 //   1. A grid of margins. The design ripple is u times the entered one, u
 //      in kRippleFractions. For each u, the design k runs from the entered
 //      k to the largest k whose design still reaches the entered
@@ -23,11 +26,16 @@
 //   2. Two rounds of refinement about the best: u times and divided by
 //      kRefineRippleStep, v plus and minus a half and then a quarter of the
 //      grid's step, each of these nine candidates with kFineTrials trials.
+//      A grid in which no build of any candidate met the requirement is not
+//      refined: there is no best to refine about.
 //   3. The order's figure is its best candidate's (the highest estimate,
 //      the first found on a tie). The search stops at the first order whose
 //      figure reaches P and takes that candidate. It gives up when
 //      kStalledOrders orders in a row bring no better figure than an order
-//      before them: more parts then only add more to go wrong.
+//      before them (more parts then only add more to go wrong), and when
+//      the first kFruitlessOrders orders in a row have not one build that
+//      meets the requirement: margins cannot make up for such parts. Its
+//      message says where it stopped and why.
 // Every candidate's trials use the same draws (the stream family 1 of
 // yield_settings.h, common to all candidates), so that candidates are
 // compared on the same builds; the order of evaluation is fixed, so the
@@ -54,6 +62,7 @@ inline constexpr double kRefineRippleStep = 1.25;
 inline constexpr int kCoarseTrials = 500;
 inline constexpr int kFineTrials = 2000;
 inline constexpr int kStalledOrders = 3;
+inline constexpr int kFruitlessOrders = 2;
 
 // Where the search is: the order, and the candidate it is judging of the
 // order's whole count.

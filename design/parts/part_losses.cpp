@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "circuit/band_check.h"
+
 namespace filtercalc {
 namespace {
 
-// An HPF's pass band has no top: its loss is reported this far above the
-// pass edge, where the band check's sampling of the open end also stops.
-constexpr double kHighPassReferencePerEdge = 1e3;
+// An HPF's pass band has no top: its loss is reported where every figure
+// of the pass band ends it (circuit/band_check.h), kOpenPassBandEnd times
+// the pass edge.
+constexpr double kHighPassReferencePerEdge = kOpenPassBandEnd;
 // DC, as a frequency the simulation can take.
 constexpr double kDcPerEdge = 1e-9;
 

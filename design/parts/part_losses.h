@@ -6,9 +6,10 @@
 // reference frequency and bounds it by --max-loss.
 //
 // Q holds at --q-at, by default the pass edge of an LPF or HPF and the
-// centre of a BPF or BRF. The loss is reported at DC for an LPF, far above
-// the pass edge (a thousand times it) for an HPF, at the centre for a BPF,
-// and at DC for a BRF, whose centre lies in its stop band.
+// centre of a BPF or BRF. The loss is reported at DC for an LPF, at the end
+// every pass-band figure gives an HPF's pass band (a thousand times the
+// pass edge, circuit/band_check.h) for an HPF, at the centre for a BPF, and
+// at DC for a BRF, whose centre lies in its stop band.
 #ifndef FILTERCALC_DESIGN_PARTS_PART_LOSSES_H_
 #define FILTERCALC_DESIGN_PARTS_PART_LOSSES_H_
 

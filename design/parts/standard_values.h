@@ -14,10 +14,12 @@
 // blamed: every single one would seem to be.
 //
 // Tuning is modelled as a trimmed capacitor: the standard inductor as
-// bought, the capacitor set so that the pair resonates at its target. The
-// circuit with every pair tuned so is checked too; where it still misses,
-// the pairs' impedance levels are too far off, and only parts closer to the
-// full-precision values help.
+// bought, the capacitor set by the design's rule (resonator_tuning.h) so
+// that the resonator is tuned to its target: the pair on its own, or a
+// coupled form's alignment. How far a resonator is off its target is judged
+// by the same rule. The circuit with every resonator tuned so is checked
+// too; where it still misses, the pairs' impedance levels are too far off,
+// and only parts closer to the full-precision values help.
 #ifndef FILTERCALC_DESIGN_PARTS_STANDARD_VALUES_H_
 #define FILTERCALC_DESIGN_PARTS_STANDARD_VALUES_H_
 
@@ -27,6 +29,7 @@
 
 #include "design/parts/e_series.h"
 #include "design/values/requirement_check.h"
+#include "design/values/resonator_tuning.h"
 #include "circuit/ladder_circuit.h"
 
 namespace filtercalc {
@@ -48,14 +51,15 @@ struct StandardCircuit {
   std::vector<RoundingCulprit> culprits;
   bool together = false;
   bool judged = false;              // the culprits were looked for: the exact circuit meets
-  std::vector<double> tunedValues;  // every pair's capacitor trimmed to its target
+  std::vector<double> tunedValues;  // every resonator's capacitor trimmed to its target
   LossCheck tuned;
 };
 
 // The standard-value circuit of `exact`, checked against the requirement,
 // with the culprits of a miss when the exact circuit meets (`exactMeets`).
-StandardCircuit standardCircuit(const LadderCircuit& circuit, const std::vector<double>& exact,
-                                bool exactMeets, ESeries series, const Requirement& requirement);
+StandardCircuit standardCircuit(const LadderCircuit& circuit, const ResonatorTuning& tuning,
+                                const std::vector<double>& exact, bool exactMeets,
+                                ESeries series, const Requirement& requirement);
 
 // The values with every resonant pair's capacitor set to resonate with its
 // inductor at the pair's target.

@@ -7,11 +7,14 @@
 #include <cstring>
 
 #include "design/making/calculator_design.h"
+#include "design/making/predistorted_design.h"
 #include "design/making/synthesised_design.h"
 #include "design/parts/e_series.h"
+#include "design/program/frequency_text.h"
 #include "design/yield/tolerance_yield.h"
 #include "engine/approximation.h"
 #include "platform/printable_text.h"
+#include "sheets/engineering.h"
 
 namespace filtercalc {
 namespace {
@@ -80,15 +83,38 @@ bool readEdges(Value text, std::vector<double>& hertz, const ReadEdge& edge) {
 }
 
 // The table method's edge: the dialogue's float of MHz, as the float of Hz
-// the record keeps.
-std::optional<double> calculatorEdge(Value megahertz) { return calculatorEdgeHertz(megahertz); }
-
-// The engine's edge: any positive number of MHz that stays finite in Hz.
-std::optional<double> exactEdge(Value megahertz) {
-  const std::optional<double> edge = readDouble(megahertz);
-  if (!edge || !(*edge > 0.0) || !std::isfinite(*edge * kMegahertz)) return std::nullopt;
-  return *edge * kMegahertz;
+// the record keeps. A unit moves the decimal point of the text typed, and
+// the dialogue's own reader reads the numeral of MHz that gives
+// (frequency_text.h): "1.5kHz" is the float the dialogue makes of
+// "1.5e-3", or of "0.0015".
+std::optional<double> calculatorEdge(Value typed) {
+  if (!hasUnit(typed)) return calculatorEdgeHertz(typed);
+  const std::optional<std::string> numeral = numeralWithUnitIn(typed, kMegahertzExponent);
+  if (!numeral) return std::nullopt;
+  return calculatorEdgeHertz(*numeral);
 }
+
+// A frequency for the engine, in Hz, positive and finite: a bare number of
+// MHz times 10^6, or a number with its unit read as its numeral of Hz, the
+// decimal value times its power of ten rounded once.
+std::optional<double> exactFrequency(Value typed) {
+  std::optional<double> hertz;
+  if (!hasUnit(typed)) {
+    const std::optional<double> megahertz = readDouble(typed);
+    if (megahertz) hertz = *megahertz * kMegahertz;
+  } else if (const auto numeral = numeralWithUnitIn(typed, kHertzExponent)) {
+    hertz = readDouble(*numeral);
+  }
+  if (!hertz || !(*hertz > 0.0) || !std::isfinite(*hertz)) return std::nullopt;
+  return hertz;
+}
+
+// The engine's edge: any positive frequency that stays finite in Hz.
+std::optional<double> exactEdge(Value typed) { return exactFrequency(typed); }
+
+// What a frequency option accepts, for its refusal.
+constexpr char kFrequencyForms[] =
+    "a number of MHz, or a number and its unit Hz, kHz, MHz or GHz (455kHz, 2.4GHz)";
 
 // A limit as a message writes it: "0.001", "200".
 std::string number(double value) {
@@ -130,22 +156,32 @@ bool positive(const std::optional<double>& x) { return x && *x > 0.0; }
 // ---------------------------------------------------------------------------
 // The rules.
 
-Refusal readImpedance(Value v, DesignMethod method, DesignRequest& r) {
-  if (method == DesignMethod::kTable) {
-    const auto ohms = calculatorWholeNumber(v);
-    return take(ohms, positive(ohms), r.requirement.sourceOhms, "impedance", v,
-                "must be a whole number of ohms above 0");
-  }
+// The table method's refusal of a value that the engine takes ends by
+// naming --synthesise, which designs it: the table holds four ripples and
+// whole ohms and dB, the engine any of its range.
+Refusal orSynthesise(Refusal refused, bool synthesisTakes, const std::string& what) {
+  if (refused && synthesisTakes) *refused += "; --synthesise designs " + what;
+  return refused;
+}
+
+Refusal readSynthesisImpedance(Value v, DesignRequest& r) {
   const auto ohms = readDouble(v);
   return take(ohms, positive(ohms), r.requirement.sourceOhms, "impedance", v,
               "must be a number of ohms above 0");
 }
 
-Refusal readRipple(Value v, DesignMethod method, DesignRequest& r) {
+Refusal readImpedance(Value v, DesignMethod method, DesignRequest& r) {
   if (method == DesignMethod::kTable) {
-    const auto db = calculatorRippleDb(v);
-    return take(db, true, r.requirement.rippleDb, "ripple", v, "must be 0.05, 0.1, 0.5 or 1.0");
+    const auto ohms = calculatorWholeNumber(v);
+    DesignRequest engine;
+    return orSynthesise(take(ohms, positive(ohms), r.requirement.sourceOhms, "impedance", v,
+                             "must be a whole number of ohms above 0"),
+                        !readSynthesisImpedance(v, engine), "any impedance above 0");
   }
+  return readSynthesisImpedance(v, r);
+}
+
+Refusal readSynthesisRipple(Value v, DesignRequest& r) {
   const auto db = readDouble(v);
   return take(db, db && *db >= kLowestSynthesisRippleDb && *db <= kHighestSynthesisRippleDb,
               r.requirement.rippleDb, "ripple", v,
@@ -153,15 +189,36 @@ Refusal readRipple(Value v, DesignMethod method, DesignRequest& r) {
                   number(kHighestSynthesisRippleDb));
 }
 
-Refusal readAttenuation(Value v, DesignMethod method, DesignRequest& r) {
+Refusal readRipple(Value v, DesignMethod method, DesignRequest& r) {
   if (method == DesignMethod::kTable) {
-    return take(calculatorWholeNumber(v), true, r.requirement.attenuationDb, "attenuation", v,
-                "must be a whole number of dB");
+    const auto db = calculatorRippleDb(v);
+    DesignRequest engine;
+    return orSynthesise(
+        take(db, true, r.requirement.rippleDb, "ripple", v, "must be 0.05, 0.1, 0.5 or 1.0"),
+        !readSynthesisRipple(v, engine),
+        "any ripple from " + number(kLowestSynthesisRippleDb) + " to " +
+            number(kHighestSynthesisRippleDb) + " dB");
   }
+  return readSynthesisRipple(v, r);
+}
+
+Refusal readSynthesisAttenuation(Value v, DesignRequest& r) {
   const auto db = readDouble(v);
   return take(db, positive(db) && *db <= kHighestSynthesisAttenuationDb,
               r.requirement.attenuationDb, "attenuation", v,
               "must be a number of dB above 0, up to " + number(kHighestSynthesisAttenuationDb));
+}
+
+Refusal readAttenuation(Value v, DesignMethod method, DesignRequest& r) {
+  if (method == DesignMethod::kTable) {
+    DesignRequest engine;
+    return orSynthesise(take(calculatorWholeNumber(v), true, r.requirement.attenuationDb,
+                             "attenuation", v, "must be a whole number of dB"),
+                        !readSynthesisAttenuation(v, engine),
+                        "any attenuation above 0 up to " +
+                            number(kHighestSynthesisAttenuationDb) + " dB");
+  }
+  return readSynthesisAttenuation(v, r);
 }
 
 Refusal readBand(Value name, Value v, DesignMethod method, EnteredEdges& edges) {
@@ -170,7 +227,9 @@ Refusal readBand(Value name, Value v, DesignMethod method, EnteredEdges& edges) 
                                                    : readEdges(v, edges.hertz, exactEdge);
   if (read) return std::nullopt;
   return refusal(name, v,
-                 "must be one or two positive finite numbers of MHz, as MHZ or MHZ,MHZ");
+                 std::string("must be one or two positive finite frequencies, as F or F,F, "
+                             "each ") +
+                     kFrequencyForms);
 }
 
 Refusal readPass(Value v, DesignMethod method, DesignRequest& r) {
@@ -250,9 +309,11 @@ Refusal readOutput(Value v, DesignMethod, DesignRequest& r) {
 }
 
 Refusal readSweepEnd(Value name, Value v, std::optional<double>& hertz) {
-  const auto mhz = readDouble(v);
-  if (!positive(mhz)) return refusal(name, v, "must be a positive finite number of MHz");
-  hertz = *mhz * kMegahertz;
+  const auto read = exactFrequency(v);
+  if (!read) {
+    return refusal(name, v, std::string("must be a positive finite frequency, ") + kFrequencyForms);
+  }
+  hertz = *read;
   return std::nullopt;
 }
 
@@ -336,10 +397,7 @@ Refusal readCapacitorQ(Value v, DesignMethod, DesignRequest& r) {
 }
 
 Refusal readQAt(Value v, DesignMethod, DesignRequest& r) {
-  const auto mhz = readDouble(v);
-  if (!positive(mhz)) return refusal("q-at", v, "must be a positive finite number of MHz");
-  r.build.qAtHertz = *mhz * kMegahertz;
-  return std::nullopt;
+  return readSweepEnd("q-at", v, r.build.qAtHertz);
 }
 
 Refusal readMaxLoss(Value v, DesignMethod, DesignRequest& r) {
@@ -348,7 +406,111 @@ Refusal readMaxLoss(Value v, DesignMethod, DesignRequest& r) {
               "must be a positive finite number of dB");
 }
 
+// ---- real parts from a list ----------------------------------------------
+
+Refusal readParts(Value v, DesignMethod, DesignRequest& r) {
+  return readFileName("parts", v, r.build.partsPath);
+}
+
+Refusal readCombine(Value, DesignMethod, DesignRequest& r) {
+  r.build.combine = true;
+  return std::nullopt;
+}
+
+// Picofarads, as a board's strays are measured; at most a microfarad.
+constexpr double kPicofarad = 1e-12;
+constexpr double kMostStrayPicofarads = 1e6;
+
+Refusal readStrayCapacitance(Value v, DesignMethod, DesignRequest& r) {
+  const auto pf = readDouble(v);
+  if (!positive(pf) || *pf > kMostStrayPicofarads) {
+    return refusal("stray-capacitance", v,
+                   "must be a number of pF above 0, at most " + number(kMostStrayPicofarads));
+  }
+  r.build.strayFarads = *pf * kPicofarad;
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+
 Refusal readNothing(Value, DesignMethod, DesignRequest&) { return std::nullopt; }
+
+// ---------------------------------------------------------------------------
+// The coupled-resonator forms: --topology and --inductance.
+
+// "ladder", "top-c" or "mesh". The table's designs are ladders: a coupled
+// form there is refused by the method, the ladder taken as it is.
+Refusal readTopology(Value v, DesignMethod method, DesignRequest& r) {
+  if (v == "ladder") {
+    r.synthesis.coupled.reset();
+    return std::nullopt;
+  }
+  for (CoupledTopology topology : {CoupledTopology::kTopC, CoupledTopology::kMesh}) {
+    if (v != topologyKeyword(topology)) continue;
+    if (method == DesignMethod::kTable) {
+      return refusal("topology", v,
+                     "only with --synthesise or --yield (the table's designs are ladders)");
+    }
+    r.synthesis.coupled = topology;
+    return std::nullopt;
+  }
+  return refusal("topology", v, "must be ladder, top-c or mesh");
+}
+
+// Henries as the sheets print a value: a number and one SI prefix letter
+// ("2.2u", "470n", "1m"), read as one decimal number so that "24.4666n" is
+// the double nearest 24.4666e-9; or a plain number ("2.2e-6").
+std::optional<double> readHenries(Value value) {
+  if (value.size() > 1) {
+    const std::optional<int> exponent = prefixExponent(value.back());
+    if (exponent && *exponent != 0) {
+      const Value mantissa = value.substr(0, value.size() - 1);
+      if (!readDouble(mantissa) || mantissa.find_first_of("eE") != Value::npos) {
+        return std::nullopt;
+      }
+      return readDouble(std::string(mantissa) + "e" + std::to_string(3 * *exponent));
+    }
+  }
+  return readDouble(value);
+}
+
+Refusal readInductance(Value v, DesignMethod, DesignRequest& r) {
+  const auto henries = readHenries(v);
+  return take(henries, positive(henries), r.synthesis.inductanceHenries, "inductance", v,
+              "must be a positive number of henries, plain (2.2e-6) or with an SI prefix "
+              "(2.2u, 470n)");
+}
+
+// A coupled form is a band-pass filter of an all-pole prototype, in its
+// own pattern.
+Refusal judgeTopology(const DesignRequest& r) {
+  if (!r.synthesis.coupled) return std::nullopt;
+  const std::string given = "--topology " + std::string(topologyKeyword(*r.synthesis.coupled));
+  if (r.requirement.kind != FilterType::kBandPass) {
+    return given + ": only for a bpf (the coupled-resonator forms are band-pass filters), not " +
+           kindWithArticle(r.requirement.kind);
+  }
+  const Approximation a = r.synthesis.approximation;
+  if (a == Approximation::kElliptic || a == Approximation::kInverseChebyshev) {
+    return given + ": not with the " + std::string(approximationKeyword(a)) + " approximation" +
+           (a == Approximation::kElliptic ? " (the default of --approximation)" : "") +
+           ", whose traps a coupled form has no place for; give --approximation chebyshev, "
+           "butterworth, bessel or legendre";
+  }
+  if (r.synthesis.dual) {
+    return given + ": not with --dual, the dual of the ladder's pattern (mesh is top-C's dual)";
+  }
+  return std::nullopt;
+}
+
+// An approximation with transmission zeros has no predistortion.
+Refusal judgePredistort(const DesignRequest& r) { return refusedPredistortion(r); }
+
+Refusal judgeInductance(const DesignRequest& r) {
+  if (r.synthesis.coupled) return std::nullopt;
+  return std::string("--inductance: only with --topology top-c or mesh, whose inductors are all "
+                     "of one value");
+}
 
 // ---------------------------------------------------------------------------
 // The table.
@@ -376,11 +538,20 @@ constexpr MethodRefusal kDualRefusals[] = {
 constexpr MethodRefusal kLoadRefusals[] = {
     {kTableMethod, "only with --synthesise (the table's designs end in the source's resistance)"}};
 
+constexpr std::string_view kTopologies[] = {"ladder", "top-c", "mesh"};
+constexpr MethodRefusal kInductanceRefusals[] = {
+    {kTableMethod, "only with --synthesise or --yield and --topology top-c or mesh"}};
 constexpr MethodRefusal kPredistortRefusals[] = {
     {kTableMethod, "only with --synthesise or --yield (the table's designs are lossless)"}};
 
 constexpr std::string_view kNeedsTolerance[] = {"tolerance"};
 constexpr std::string_view kNeedsQuality[] = {"q-inductor", "q-capacitor"};
+// A parts list gives every part its tolerance and its Q.
+constexpr std::string_view kNeedsToleranceOrParts[] = {"tolerance", "parts"};
+constexpr std::string_view kNeedsTrials[] = {"tolerance", "trials", "yield"};
+constexpr std::string_view kNeedsLosses[] = {"q-inductor", "q-capacitor", "parts"};
+constexpr std::string_view kNeedsParts[] = {"parts"};
+constexpr std::string_view kNotWithParts[] = {"parts"};
 
 const OptionSpec kOptions[] = {
     {"kind", "", "", OptionType::kKind, kKinds, "Kind", "requirement", true, {}, {}, {}, "",
@@ -394,11 +565,18 @@ const OptionSpec kOptions[] = {
     {"pass", "", "MHZ[,MHZ]", OptionType::kEdges, {}, "Pass-band edges (MHz)", "requirement",
      true, {}, {}, {}, "", readPass, "",
      R"(pass-band edge (lpf: cutout, hpf: cutout), or the two
-pass-band edges (bpf, brf), in either order)"},
+pass-band edges (bpf, brf), in either order. A bare
+number is MHz, or give the unit: 50Hz, 455kHz, 2.4GHz
+(Hz, kHz or KHz, MHz, GHz). Every pass-band figure
+(loss, group delay, return loss) takes an open pass
+band (hpf; brf above its upper edge) up to 1000 times
+its edge, and one down to DC (lpf; brf below its
+lower edge) from its edge / 1000)"},
     {"stop", "", "MHZ[,MHZ]", OptionType::kEdges, {}, "Stop-band edges (MHz)", "requirement",
      true, {}, {}, {}, "", readStop, "",
      R"(stop-band edge (lpf, hpf: bottom), or the two
-stop-band edges (bpf, brf), in either order)"},
+stop-band edges (bpf, brf), in either order; MHz, or
+with a unit as --pass)"},
     {"meet-edges", "", "", OptionType::kFlag, {}, "Meet all four edges", "method", false, {},
      kMeetEdgesRefusals, {}, "", readMeetEdges, "",
      R"(a design that meets all four entered band edges: k and
@@ -457,7 +635,32 @@ series-LC legs; the same response)"},
 --impedance), 0.001 to 1000 times it. The loss then
 includes the flat mismatch loss
 10 log10((Rs + RL)^2 / (4 Rs RL)), and the ripple and
-the attenuation are judged on top of it)"},
+the attenuation are judged on top of it; a coupled
+form (--topology) matches both ends without it)"},
+    {"topology", "", "FORM", OptionType::kChoice, kTopologies, "Form", "synthesis", false, {},
+     {}, {}, "", readTopology, "",
+     R"(ladder (default): the ladder of the sheets' pattern.
+With --synthesise or --yield, for a bpf of the
+all-pole approximations, the coupled-resonator forms:
+every inductor of one value, the ends matched to the
+terminations (no mismatch loss with --load):
+  top-c: parallel resonators to ground joined by
+    series capacitors, the ends coupled by a series
+    capacitor or a capacitive divider
+  mesh: series resonators joined by shunt
+    capacitors, the ends coupled by a shunt capacitor
+The narrow-band design is corrected until the form
+as built meets the entered edges; the order is the
+lowest that does so in the form)",
+     {}, {}, judgeTopology},
+    {"inductance", "", "H", OptionType::kNumber, {}, "Inductance (H)", "synthesis", false, {},
+     kInductanceRefusals, {}, "", readInductance, "",
+     R"(with --topology top-c or mesh: every resonator's
+inductor, in henries, plain (2.2e-6) or with an SI
+prefix as the sheets print values (2.2u, 470n); by
+default the inductance whose reactance at the centre
+equals the terminations')",
+     {}, {}, judgeInductance},
     {"predistort", "", "", OptionType::kFlag, {}, "Predistort for the parts' Q", "synthesis",
      false, {}, kPredistortRefusals, kNeedsQuality,
      "needs --q-inductor or --q-capacitor, the parts' Q it designs for", readPredistort, "",
@@ -469,12 +672,14 @@ whose lossy response keeps the approximation's shape
 the loss at DC, at the top of an HPF's pass band or at
 a band's centre) at the cost of a flat extra loss,
 with the resistor the terminations need; the order,
-by default the lowest that meets this with these parts)"},
+by default the lowest that meets this with these parts)",
+     {}, {}, judgePredistort},
     {"yield", "", "P", OptionType::kNumber, {}, "Design for a yield (%)", "method", false,
-     DesignMethod::kYield, {}, kNeedsTolerance, "needs --tolerance, the parts' tolerance",
-     readYield, "",
+     DesignMethod::kYield, {}, kNeedsToleranceOrParts,
+     "needs --tolerance, the parts' tolerance, or --parts", readYield, "",
      R"(design for a yield of P percent (above 0, at most 100)
-with --tolerance: the lowest order, and the margins
+with --tolerance (or the listed parts' own with
+--parts): the lowest order, and the margins
 (a smaller design ripple, a larger design k) whose
 builds meet the entered requirement in P % of random
 trials; implies --synthesise. The figure shown comes
@@ -494,7 +699,8 @@ touchstone: Touchstone 1.1 S-parameters of the ladder,
     {"from", "", "MHZ", OptionType::kNumber, {}, "Sweep from (MHz)", "output", false, {}, {}, {},
      "", readFrom, "--from MHZ --to MHZ --points N",
      R"(the sweep of spice and touchstone (N from 2 to
-1000000); by default the span shows both bands)"},
+1000000; MHz, or with a unit as --pass); by default
+the span shows both bands)"},
     {"to", "", "MHZ", OptionType::kNumber, {}, "Sweep to (MHz)", "output", false, {}, {}, {}, "",
      readTo, "", ""},
     {"points", "", "N", OptionType::kWholeNumber, {}, "Sweep points", "output", false, {}, {}, {},
@@ -504,7 +710,8 @@ touchstone: Touchstone 1.1 S-parameters of the ladder,
      R"(standard parts: every component rounded to the nearest
 value of E6, E12, E24, E48, E96 or E192 (on a log
 scale), the check repeated for them, the resonators
-to tune where they miss; spice and touchstone use them)"},
+to tune where they miss; spice and touchstone use them)",
+     kNotWithParts, "not with --parts, which names the values"},
     {"tolerance", "", "PERCENT", OptionType::kNumber, {}, "Tolerance (%)", "tolerance", false, {},
      {}, {}, "", readTolerance, "",
      R"(the yield of parts within +-PERCENT (0 to 50) of their
@@ -512,12 +719,16 @@ values (the standard ones with --series): the share
 of random trials that meet the ripple and the
 guarantee, with its 95 % Wilson interval, and the
 5th, 50th and 95th percentiles and the worst of the
-losses (text, csv and json))"},
+losses and, with a finite Q, of the pass band's
+flatness (text, csv and json))",
+     kNotWithParts, "not with --parts, whose parts have each their own tolerance"},
     {"trials", "", "N", OptionType::kWholeNumber, {}, "Trials", "tolerance", false, {}, {},
-     kNeedsTolerance, "only with --tolerance", readTrials, "",
-     R"(trials of --tolerance, 1 to 1000000 (default 1000))"},
-    {"seed", "", "S", OptionType::kSeed, {}, "Seed", "tolerance", false, {}, {}, kNeedsTolerance,
-     "only with --tolerance", readSeed, "",
+     kNeedsToleranceOrParts, "only with --tolerance or --parts", readTrials, "",
+     R"(trials of --tolerance, 1 to 1000000 (default 1000);
+with --parts alone it runs the Monte Carlo of the
+listed parts, each within its own tolerance)"},
+    {"seed", "", "S", OptionType::kSeed, {}, "Seed", "tolerance", false, {}, {}, kNeedsTrials,
+     "only with --tolerance, or --trials or --yield with --parts", readSeed, "",
      R"(the random seed of --tolerance, 0 to 2^64-1; without
 it one is chosen and shown, to repeat the run. Trial
 t draws its parts, in the sheet's order, from
@@ -525,17 +736,22 @@ Philox4x64-10 with the key (S, 0) and the counters
 (0, t, 0, 0), (1, t, 0, 0), ..., each 64-bit word's
 top 53 bits a number in [0, 1))"},
     {"distribution", "", "DIST", OptionType::kChoice, kDistributions, "Distribution", "tolerance",
-     false, {}, {}, kNeedsTolerance, "only with --tolerance", readDistribution, "",
+     false, {}, {}, kNeedsTrials, "only with --tolerance, or --trials or --yield with --parts",
+     readDistribution, "",
      R"(uniform (default): evenly within +-PERCENT; normal:
 sigma PERCENT/3, truncated at +-PERCENT (by inverting
 its distribution function, one draw per part))"},
     {"tuned", "", "", OptionType::kFlag, {}, "Tuned builds", "tolerance", false, {}, {},
-     kNeedsTolerance, "only with --tolerance", readTuned, "",
+     kNeedsTrials, "only with --tolerance, or --trials or --yield with --parts", readTuned, "",
      R"(also the yield when each resonant pair's capacitor
 is trimmed, after the draw, until the pair resonates
-at its target, from the same draws)"},
+at its target, from the same draws; in a coupled form
+(--topology) each resonator's own capacitor, until it
+resonates at its target with its neighbours' nodes
+shorted (top-c) or their loops opened (mesh): the
+practitioners' alignment)"},
     {"jobs", "", "N", OptionType::kWholeNumber, {}, "Threads", "tolerance", false, {}, {},
-     kNeedsTolerance, "only with --tolerance", readJobs, "",
+     kNeedsTrials, "only with --tolerance, or --trials or --yield with --parts", readJobs, "",
      R"(the trials' threads, 1 to 1024; by default the
 processors the program may use. The figures are the
 same for any N)"},
@@ -555,16 +771,44 @@ parallel resistance Q / (2 pi f C), and everything
 (check, netlist, Touchstone, plot, --series,
 --tolerance) uses them. The pass band is then judged
 by its flatness (largest less smallest loss within the
-ripple) and its loss is shown apart)"},
+ripple) and its loss is shown apart)",
+     kNotWithParts, "not with --parts, whose parts have each their own Q"},
     {"q-capacitor", "", "Q", OptionType::kNumber, {}, "Capacitor Q", "parts", false, {}, {}, {},
-     "", readCapacitorQ, "", ""},
+     "", readCapacitorQ, "", "", kNotWithParts,
+     "not with --parts, whose parts have each their own Q"},
     {"q-at", "", "MHZ", OptionType::kNumber, {}, "Q holds at (MHz)", "parts", false, {}, {},
      kNeedsQuality, "only with --q-inductor or --q-capacitor", readQAt, "",
-     R"(where Q holds; default the pass edge (lpf, hpf) or the
-centre (bpf, brf))"},
+     R"(where Q holds (MHz, or with a unit as --pass); default
+the pass edge (lpf, hpf) or the centre (bpf, brf))"},
     {"max-loss", "", "DB", OptionType::kNumber, {}, "Largest loss (dB)", "parts", false, {}, {},
-     kNeedsQuality, "only with --q-inductor or --q-capacitor", readMaxLoss, "",
+     kNeedsLosses, "only with --q-inductor, --q-capacitor or --parts", readMaxLoss, "",
      R"(with real parts: the largest pass-band loss allowed)"},
+    {"parts", "", "FILE.csv", OptionType::kFile, {}, "Parts list (CSV)", "parts", false, {}, {},
+     {}, "", readParts, "",
+     R"(real parts from a list: every component replaced by
+the listed part nearest to it (on a log scale), each
+with its own tolerance, Q (at its own frequency, the
+law of --q-inductor) and self-resonance (an inductor
+L gets 1/((2 pi SRF)^2 L) across it, a capacitor C
+1/((2 pi SRF)^2 C) in series). A CSV file with the
+columns type (L or C), value (4.7n, 12p, 1e-9, or a
+series E6..E192 with min and max), tolerance (%), q,
+q_at_mhz, and optionally srf_mhz and name. The check,
+netlist, Touchstone, plot, --trials and --yield use
+the listed parts; every output names the list and
+its SHA-256)"},
+    {"combine", "", "", OptionType::kFlag, {}, "Combine two parts", "parts", false, {}, {},
+     kNeedsParts, "only with --parts", readCombine, "",
+     R"(with --parts: a component may be built of two listed
+parts in series or in parallel, where the pair lands
+closer than the nearest single part by more than
+that part's tolerance)"},
+    {"stray-capacitance", "", "PF", OptionType::kNumber, {}, "Stray capacitance (pF)", "parts",
+     false, {}, {}, {}, "", readStrayCapacitance, "",
+     R"(the board's stray capacitance, PF from every node of
+the ladder to ground, in every figure; a synthesised
+design takes it out of each node's shunt capacitor
+(a finding names a node where it cannot))"},
     {"help", "", "", OptionType::kAction, {}, "Help", "program", false, {}, {}, {}, "",
      readNothing, "--help, --version", ""},
     {"version", "", "", OptionType::kAction, {}, "Version", "program", false, {}, {}, {}, "",

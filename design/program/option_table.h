@@ -78,6 +78,13 @@ struct OptionSpec {
   // it, its lines as --help breaks them.
   std::string_view helpTerm;
   std::string_view help;
+  // Options it is refused beside, and why (after "--name: ").
+  std::span<const std::string_view> refusedWith = {};
+  std::string_view refusedWithWhy = {};
+  // What the option asks of the whole request, judged once everything is
+  // read (the values of other options, the kind): the whole one-line
+  // message when the combination is refused.
+  std::optional<std::string> (*judge)(const DesignRequest& request) = nullptr;
 
   bool takesValue() const {
     return type != OptionType::kFlag && type != OptionType::kKind &&

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "circuit/part_parasitics.h"
+#include "design/making/dissipation_estimate.h"
+#include "design/parts/resonator_tuning.h"
 #include "design/yield/yield_settings.h"
+#include "sheets/engineering.h"
 
 namespace filtercalc {
 namespace {
@@ -40,6 +44,7 @@ std::vector<EdgeLoss> edgeLosses(const DesignReport& r) {
                   std::nullopt};
     if (r.printedValues) loss.printedDb = insertionLossDb(r.circuit(), *r.printedValues, edge.hertz);
     if (r.standard) loss.standardDb = insertionLossDb(r.circuit(), r.standard->values, edge.hertz);
+    if (r.listed) loss.listedDb = insertionLossDb(r.listed->circuit, r.listed->values, edge.hertz);
     edges.push_back(loss);
   }
   return edges;
@@ -49,6 +54,45 @@ std::string formatted(const char* format, double a, double b = 0.0) {
   char text[512];
   std::snprintf(text, sizeof text, format, a, b);
   return text;
+}
+
+// "node 3", "nodes 1 and 6", "nodes 1, 2 and 6".
+std::string nodesText(const std::vector<int>& nodes) {
+  std::string text = nodes.size() == 1 ? "node " : "nodes ";
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (i > 0) text += i + 1 == nodes.size() ? " and " : ", ";
+    text += std::to_string(nodes[i]);
+  }
+  return text;
+}
+
+// What the board's strays did to the design, and what the listed parts did.
+void explainBuild(DesignReport& r) {
+  const FilterDesign& d = r.design;
+  if (d.stray) {
+    const StrayCapacitance& s = *d.stray;
+    const std::string pf = formatted("%g pF", s.farads * 1e12);
+    if (!s.negativeNodes.empty()) {
+      r.findings.push_back("The stray " + pf + " at " + nodesText(s.negativeNodes) +
+                           " is more than the shunt capacitor there: taken out, the capacitor "
+                           "would go negative, so it stays as designed and the stray adds to "
+                           "it. A smaller stray (a tighter layout) or a lower impedance helps.");
+    }
+    if (!s.noCapacitorNodes.empty()) {
+      r.findings.push_back(
+          "The stray " + pf + " at " + nodesText(s.noCapacitorNodes) + " stays: " +
+          (d.synthesis ? "there is no shunt capacitor there to take it out of."
+                       : "the table's design is the calculator's own, and its capacitors stay "
+                         "as the sheet gives them."));
+    }
+  }
+  if (r.listedCheck && !r.listedCheck->met() && r.exact.met()) {
+    r.findings.push_back(
+        "Built of the listed parts, the filter misses: their values, their Q and their "
+        "self-resonance move its response. Parts closer to the full-precision values (a list "
+        "with more values, or --combine), parts of a higher Q or a higher self-resonance, or a "
+        "design with margins (--yield) help.");
+  }
 }
 
 void explainMisses(DesignReport& r) {
@@ -69,6 +113,7 @@ void explainMisses(DesignReport& r) {
     }
     return;
   }
+  if (d.requirement.judgeFlatness && r.listed) return;
   if (d.requirement.judgeFlatness) {
     if (!r.exact.met()) {
       r.findings.push_back(
@@ -78,13 +123,31 @@ void explainMisses(DesignReport& r) {
     }
     return;
   }
+  if (d.synthesis && d.coupled) {
+    if (!r.exact.stopMet && d.synthesis->orderForced) {
+      const CoupledOrigin& c = *d.coupled;
+      r.findings.push_back(
+          c.lowestMeetingOrder
+              ? formatted("The forced order reaches only %.4f dB in this form; the lowest order "
+                          "that meets the requirement in it is %.0f.",
+                          c.corrected.stop.lossDb, *c.lowestMeetingOrder)
+              : formatted("The forced order reaches only %.4f dB in this form; no order up to 25 "
+                          "meets the requirement in it.",
+                          c.corrected.stop.lossDb));
+    }
+    return;
+  }
   if (d.synthesis) {
     if (!r.exact.stopMet && d.synthesis->orderForced) {
+      // The order to take instead is one the terminations can take.
+      const std::optional<int> instead = d.synthesis->lowestRealisableOrder
+                                             ? d.synthesis->lowestRealisableOrder
+                                             : d.synthesis->lowestOrder;
       r.findings.push_back(
-          d.synthesis->lowestOrder
+          instead
               ? formatted("The forced order reaches only %.4f dB; the lowest order that reaches "
-                          "the guarantee is %.0f.",
-                          d.synthesis->attenuationDb, *d.synthesis->lowestOrder)
+                          "the guarantee between these terminations is %.0f.",
+                          d.synthesis->attenuationDb, *instead)
               : formatted("The forced order reaches only %.4f dB; no order up to 25 reaches the "
                           "guarantee.",
                           d.synthesis->attenuationDb));
@@ -93,6 +156,9 @@ void explainMisses(DesignReport& r) {
   }
   if (!d.table) return;
   const bool bandKind = isBandKind(r.kind());
+  // With the board's strays the table's values are not the circuit's: the
+  // strays' finding says why it misses.
+  if (!r.exact.met() && d.stray) return;
   if (!r.exact.met()) {
     if (!d.table->reachesRequiredK) {
       char text[256];
@@ -119,6 +185,72 @@ void explainMisses(DesignReport& r) {
                          " significant digits. Build it from the full-precision values" +
                          (bandKind ? " and tune every resonator to its target." : "."));
   }
+}
+
+// An engineering value with its unit, to six digits: "15.2477 nH".
+std::string engineeringText(double value, const char* unit) {
+  static const struct {
+    double scale;
+    const char* prefix;
+  } kPrefixes[] = {{1.0, ""}, {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"}};
+  for (const auto& p : kPrefixes) {
+    if (value >= p.scale * 0.999999) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.6g %s%s", value / p.scale, p.prefix, unit);
+      return text;
+    }
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6g %s", value, unit);
+  return text;
+}
+
+// An inductance as --inductance takes it, rounded down to four digits so
+// that it lifts a capacitor at least as far as `henries` does: "15.25n".
+std::string inductanceBelow(double henries) {
+  const double unit = std::pow(10.0, std::floor(std::log10(henries)) - 3.0);
+  const std::string text = engineeringText(std::floor(henries / unit) * unit, "H");
+  const size_t space = text.find(' ');
+  std::string typed = text.substr(0, space) + text.substr(space + 1);
+  typed.pop_back();  // the unit
+  return typed;
+}
+
+// A coupled form's capacitors too small to build: each named, with the
+// inductance that lifts it to the smallest practical value.
+void findSmallCapacitors(DesignReport& r) {
+  if (!r.design.coupled) return;
+  const CoupledOrigin& c = *r.design.coupled;
+  const std::string smallest = engineeringText(c.smallestPracticalFarads, "F");
+  for (const SmallCapacitorFinding& small : c.smallCapacitors) {
+    std::string text = small.label + " is " + engineeringText(small.farads, "F") + ", under " +
+                       smallest + ", too small to build reliably";
+    if (small.liftingHenries) {
+      text += ": the corrected design lifts it to " + smallest + " with inductors of " +
+              engineeringText(*small.liftingHenries, "H") + ", and further with smaller ones "
+              "(--inductance " + inductanceBelow(*small.liftingHenries) + ").";
+    } else {
+      text += ": no inductance the end couplings reach lifts it to " + smallest + ".";
+    }
+    r.findings.push_back(text);
+  }
+}
+
+// Cohn's estimate, with the parts' Q taken to the centre: a fixed series or
+// parallel resistance makes a part's Q proportional to the frequency.
+std::optional<DesignReport::CentreLossEstimate> classicalCentreLossOf(const DesignReport& r) {
+  const PartQuality& quality = r.circuit().quality;
+  if (!r.design.coupled || quality.lossless() || !r.design.centreHertz) return std::nullopt;
+  const CoupledOrigin& c = *r.design.coupled;
+  NarrowBandCoupling coupling;
+  coupling.g = c.g;
+  coupling.gLoad = c.gLoad;
+  coupling.fractionalBandwidth = c.fractionalBandwidth;
+  coupling.k = c.couplingCoefficients;
+  coupling.inputQ = c.inputQ;
+  coupling.outputQ = c.outputQ;
+  const double unloadedQ = *resonatorUnloadedQ(quality) * *r.design.centreHertz / quality.atHertz;
+  return DesignReport::CentreLossEstimate{unloadedQ, classicalCentreLossDb(coupling, unloadedQ)};
 }
 
 std::string placementWord(Placement placement) {
@@ -157,9 +289,82 @@ std::string trimmed(const std::string& field) {
   return first == std::string::npos ? "" : field.substr(first, last - first + 1);
 }
 
-std::vector<ComponentRow> componentRows(const DesignReport& r) {
+std::string positionOf(const Branch& branch) {
+  return placementWord(branch.placement) + " " + std::to_string(branch.node) + "-" +
+         std::to_string(branch.toNode());
+}
+
+std::vector<BranchRow> branchRows(const LadderCircuit& c) {
+  std::vector<BranchRow> rows;
+  for (const Branch& branch : c.branches) rows.push_back({positionOf(branch), branchFormula(c, branch)});
+  return rows;
+}
+
+const char* roleName(PartRole role) {
+  switch (role) {
+    case PartRole::kSelfResonance:
+      return "self-resonance";
+    case PartRole::kStray:
+      return "stray";
+    case PartRole::kComponent:
+      break;
+  }
+  return "component";
+}
+
+// The parts of the circuit built of listed parts; without a list, the
+// parasitic elements of the design's circuit (its strays).
+std::vector<BuiltPartRow> builtPartRows(const DesignReport& r, const PartsList* list) {
+  const LadderCircuit& c = r.builtCircuit();
+  const std::vector<double>& values = r.builtValues();
+  const size_t designParts = r.circuit().parts.size();
+  // Each component with what belongs to it, then the strays.
+  std::vector<int> order;
+  for (size_t i = 0; i < designParts; ++i) {
+    if (c.parts[i].parasitic()) continue;
+    for (int k : partsBelongingTo(c, static_cast<int>(i))) order.push_back(k);
+  }
+  for (size_t i = 0; i < c.parts.size(); ++i) {
+    if (c.parts[i].role == PartRole::kStray) order.push_back(static_cast<int>(i));
+  }
+  std::vector<BuiltPartRow> rows;
+  for (const int index : order) {
+    const auto i = static_cast<size_t>(index);
+    const Part& part = c.parts[i];
+    if (!r.listed && !part.parasitic()) continue;
+    const Branch& branch = c.branches[static_cast<size_t>(part.branch)];
+    BuiltPartRow row{part.label, part.type, unitOf(part.type), values[i], roleName(part.role),
+                     positionOf(branch), branch.node, branch.toNode(), "", "", std::nullopt,
+                     "", std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    if (part.of >= 0) row.belongsTo = c.parts[static_cast<size_t>(part.of)].label;
+    if (r.listed && !part.parasitic()) {
+      // The design's part it builds, and the row it comes from.
+      const int designPart = part.of >= 0 && static_cast<size_t>(i) >= designParts ? part.of
+                                                                                 : static_cast<int>(i);
+      row.belongsTo = r.circuit().parts[static_cast<size_t>(designPart)].label;
+      size_t component = 0;
+      for (int k = 0; k < designPart; ++k) component += !r.circuit().parts[static_cast<size_t>(k)].parasitic();
+      const PartBuild& build = r.listed->builds[component];
+      const bool second = static_cast<int>(i) != designPart;
+      const ListedChoice& choice = second ? *build.second : build.first;
+      const ListedRow& listed = list->rows[static_cast<size_t>(choice.row)];
+      row.combination = !build.second ? "alone" : build.parallel ? "parallel" : "series";
+      row.line = listed.line;
+      row.name = listed.name;
+      row.tolerancePercent = listed.tolerancePercent;
+      row.q = listed.q;
+      row.qAtHertz = listed.qAtHertz;
+      row.srfHertz = listed.srfHertz;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<ComponentRow> componentRows(const DesignReport& r, const PartsList* list) {
   const LadderCircuit& c = r.circuit();
   std::vector<ComponentRow> rows;
+  size_t component = 0;
   for (size_t i = 0; i < c.parts.size(); ++i) {
     const Part& part = c.parts[i];
     const Branch& branch = c.branches[static_cast<size_t>(part.branch)];
@@ -170,15 +375,19 @@ std::vector<ComponentRow> componentRows(const DesignReport& r) {
                      placementWord(branch.placement),
                      branch.node,
                      branch.toNode(),
-                     placementWord(branch.placement) + " " + std::to_string(branch.node) + "-" +
-                         std::to_string(branch.toNode()),
+                     positionOf(branch),
                      branchFormula(c, branch),
                      {},
                      {},
                      {},
                      {},
+                     {},
+                     false,
+                     {},
+                     {},
+                     {},
                      {}};
-    if (r.design.sheet) {
+    if (r.design.sheet && i < r.design.sheet->fields.size()) {
       row.sheetField = r.design.sheet->fields[i];
       row.printed = trimmed(*row.sheetField);
       row.printedValue = r.design.sheet->values[i];
@@ -187,6 +396,20 @@ std::vector<ComponentRow> componentRows(const DesignReport& r) {
       row.standard = r.standard->values[i];
       row.deviationPercent = deviationPercent(r.exactValues[i], r.standard->values[i]);
     }
+    row.parasitic = part.parasitic();
+    if (r.listed && !row.parasitic) {
+      const PartBuild& build = r.listed->builds[component++];
+      row.build = build;
+      row.listed = build.value;
+      row.listedDeviationPercent = deviationPercent(r.exactValues[i], build.value);
+      const auto nameOf = [list](const ListedChoice& choice) {
+        const std::string& name = list->rows[static_cast<size_t>(choice.row)].name;
+        return name.empty() ? "line " + std::to_string(list->rows[static_cast<size_t>(choice.row)].line)
+                            : name;
+      };
+      row.listedNames = nameOf(build.first);
+      if (build.second) row.listedNames += (build.parallel ? " || " : " + ") + nameOf(*build.second);
+    }
     rows.push_back(std::move(row));
   }
   return rows;
@@ -194,18 +417,28 @@ std::vector<ComponentRow> componentRows(const DesignReport& r) {
 
 std::vector<ResonatorRow> resonatorRows(const DesignReport& r) {
   const LadderCircuit& c = r.circuit();
+  const ResonatorTuning& tuning = r.design.tuning;
   std::vector<ResonatorRow> rows;
-  for (const ResonantPair& pair : c.resonators) {
+  for (size_t i = 0; i < c.resonators.size(); ++i) {
+    const ResonantPair& pair = c.resonators[i];
+    const int index = static_cast<int>(i);
     ResonatorRow row{pairName(c, pair),
                      c.parts[static_cast<size_t>(pair.inductor)].label,
                      c.parts[static_cast<size_t>(pair.capacitor)].label,
                      pair.series ? "series" : "parallel",
                      pair.targetHertz,
-                     pairHertz(pair, r.exactValues),
+                     tunedHertz(c, tuning, r.exactValues, index),
+                     {},
                      {},
                      {}};
-    if (r.printedValues) row.printedHertz = pairHertz(pair, *r.printedValues);
-    if (r.standard) row.standardHertz = pairHertz(pair, r.standard->values);
+    if (r.printedValues) row.printedHertz = tunedHertz(c, tuning, *r.printedValues, index);
+    if (r.standard) row.standardHertz = tunedHertz(c, tuning, r.standard->values, index);
+    if (r.listed) {
+      size_t inductor = 0, capacitor = 0;
+      for (int k = 0; k < pair.inductor; ++k) inductor += !c.parts[static_cast<size_t>(k)].parasitic();
+      for (int k = 0; k < pair.capacitor; ++k) capacitor += !c.parts[static_cast<size_t>(k)].parasitic();
+      row.listedHertz = resonantHertz(r.listed->builds[inductor].value, r.listed->builds[capacitor].value);
+    }
     rows.push_back(std::move(row));
   }
   return rows;
@@ -215,7 +448,7 @@ std::vector<ResonatorRow> resonatorRows(const DesignReport& r) {
 // those it shows between terminations of those resistances: the circuit
 // into the source's resistance.
 std::vector<SweepPoint> sweepResponseOf(const DesignReport& r) {
-  LadderCircuit referred = r.circuit();
+  LadderCircuit referred = r.builtCircuit();
   referred.loadOhms = referred.sourceOhms;
   const LadderResponse ladder(referred, r.builtValues());
   std::vector<SweepPoint> points;
@@ -245,7 +478,7 @@ std::vector<CulpritRow> culpritRows(const DesignReport& r) {
       row.name = pairName(c, pair);
       row.connection = pair.series ? "series" : "parallel";
       row.targetHertz = pair.targetHertz;
-      row.standardHertz = pairHertz(pair, r.standard->values);
+      row.standardHertz = tunedHertz(c, r.design.tuning, r.standard->values, *culprit.resonator);
       row.offTargetPercent = (row.standardHertz / row.targetHertz - 1.0) * 100.0;
     } else {
       row.name = c.parts[static_cast<size_t>(culprit.part)].label;
@@ -256,7 +489,56 @@ std::vector<CulpritRow> culpritRows(const DesignReport& r) {
   return rows;
 }
 
+ReturnLoss returnLossOf(const LadderCircuit& circuit, const std::vector<double>& values,
+                        const BandEdges& edges) {
+  const BandExtreme worst = worstReturnLoss(circuit, values, edges);
+  const double magnitude = std::pow(10.0, -worst.lossDb / 20.0);
+  const double vswr = magnitude < 1.0 ? (1.0 + magnitude) / (1.0 - magnitude) : HUGE_VAL;
+  return {worst.hertz, worst.lossDb, vswr};
+}
+
+// A part's value with three digits and its SI prefix: "266 fF", "4.5 kH".
+std::string partValueText(double value, const char* unit) {
+  const char prefix = engineeringNotation(static_cast<float>(value)).prefixChar;
+  const std::optional<int> exponent = prefixExponent(prefix);
+  char text[64];
+  if (!exponent || !std::isfinite(value)) {
+    std::snprintf(text, sizeof text, "%.3g %s", value, unit);
+    return text;
+  }
+  std::snprintf(text, sizeof text, "%.3g ", value / std::pow(1000.0, *exponent));
+  std::string out = text;
+  if (prefix != ' ') out += prefix == 'K' ? 'k' : prefix;
+  return out + unit;
+}
+
+// The parts outside the buildable range, named in one finding.
+void findPartsOutOfRange(DesignReport& r) {
+  r.outOfRange = partsOutOfRange(r.circuit(), r.exactValues);
+  if (r.outOfRange.empty()) return;
+  std::string parts;
+  for (const OutOfRangePart& p : r.outOfRange) {
+    const Part& part = r.circuit().parts[static_cast<size_t>(p.part)];
+    const char* unit = unitOf(part.type);
+    if (!parts.empty()) parts += ", ";
+    parts += part.label + " " + partValueText(p.value, unit) + (p.below ? " (below " : " (above ") +
+             (p.below ? smallestBuildableText(part.type) : largestBuildableText(part.type)) + ")";
+  }
+  const PartType c = PartType::kCapacitor, l = PartType::kInductor;
+  r.findings.push_back(
+      std::string("Outside the range of parts that can be built (capacitors ") +
+      smallestBuildableText(c) + " to " + largestBuildableText(c) + ", inductors " +
+      smallestBuildableText(l) + " to " + largestBuildableText(l) + "): " + parts +
+      ". No ordinary part holds such a value once placed; another impedance moves every value "
+      "(a higher one raises each L and lowers each C).");
+}
+
 }  // namespace
+
+double delayVariationSeconds(const GroupDelaySpread& spread) {
+  const double variation = spread.maxSeconds - spread.minSeconds;
+  return variation < kDelayVariationFloor * std::fabs(spread.maxSeconds) ? 0.0 : variation;
+}
 
 Sweep sweepOf(const DesignRequest& request, const BandEdges& edges) {
   const OutputOptions& o = request.output;
@@ -276,12 +558,24 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
   r.exactValues = circuit.values();
   r.exact = checkRequirement(circuit, r.exactValues, requirement);
   if (r.design.sheet) {
+    // The sheet prints the components; the strays are the circuit's own.
     r.printedValues = r.design.sheet->values;
+    for (size_t i = r.printedValues->size(); i < circuit.parts.size(); ++i) {
+      r.printedValues->push_back(circuit.parts[i].value);
+    }
     r.printed = checkRequirement(circuit, *r.printedValues, requirement);
   }
   if (request.build.series) {
-    r.standard = standardCircuit(circuit, r.exactValues, r.exact.met(), *request.build.series,
-                                 requirement);
+    r.standard = standardCircuit(circuit, r.design.tuning, r.exactValues, r.exact.met(),
+                                 *request.build.series, requirement);
+  }
+  const PartsList* list = request.build.parts ? &*request.build.parts : nullptr;
+  if (list) {
+    r.partsList = *list;
+    r.combine = request.build.combine;
+    r.listed = std::move(buildFromList(circuit, r.exactValues, *list, request.build.combine).build);
+    r.listedCheck = checkRequirement(r.listed->circuit, r.listed->values, requirement);
+    r.listedDelay = groupDelayOverPassBand(r.listed->circuit, r.listed->values, requirement.edges);
   }
   r.exactDelay = groupDelayOverPassBand(circuit, r.exactValues, requirement.edges);
   if (r.printedValues) {
@@ -290,14 +584,30 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
   if (r.standard) {
     r.standardDelay = groupDelayOverPassBand(circuit, r.standard->values, requirement.edges);
   }
+  r.passBands = checkedPassBands(requirement.edges);
+  r.exactReturn = returnLossOf(circuit, r.exactValues, requirement.edges);
+  if (r.printedValues) r.printedReturn = returnLossOf(circuit, *r.printedValues, requirement.edges);
+  if (r.standard) r.standardReturn = returnLossOf(circuit, r.standard->values, requirement.edges);
+  if (r.listed) r.listedReturn = returnLossOf(r.listed->circuit, r.listed->values, requirement.edges);
+  if (isBandKind(r.kind())) {
+    const BandEdges& e = requirement.edges;
+    r.passWidthHertz = e.cutoutPlusU - e.cutoutMinusU;
+    r.stopWidthHertz = e.bottomPlusL - e.bottomMinusL;
+  }
   r.edges = edgeLosses(r);
   explainMisses(r);
+  explainBuild(r);
+  findSmallCapacitors(r);
+  r.classicalCentreLoss = classicalCentreLossOf(r);
+  findPartsOutOfRange(r);
   r.sweep = sweepOf(request, r.design.requirement.edges);
   if (request.output.format == OutputFormat::kTouchstone) r.sweepResponse = sweepResponseOf(r);
   r.seedGiven = request.tolerance.seed.has_value();
   if (request.runsTrials()) {
-    const YieldSettings settings = yieldSettingsOf(request, seed);
-    r.yield = estimateYield(circuit, r.builtValues(), requirement, settings, monitor);
+    YieldSettings settings = yieldSettingsOf(request, seed);
+    if (r.listed) settings.partTolerancePercent = r.listed->tolerancePercent;
+    r.yield = estimateYield(r.builtCircuit(), r.design.tuning, r.builtValues(), requirement,
+                            settings, monitor);
     if (!r.yield) return std::nullopt;
     if (r.design.yieldSearch) {
       const YieldFigures& f = r.yield->judged();
@@ -308,7 +618,9 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
                                                               : "the stop band";
     }
   }
-  r.components = componentRows(r);
+  r.components = componentRows(r, list);
+  r.builtParts = builtPartRows(r, list);
+  r.builtBranches = branchRows(r.builtCircuit());
   r.resonators = resonatorRows(r);
   r.culprits = culpritRows(r);
   if (request.output.plot) r.curves = responseCurvesOf(r);

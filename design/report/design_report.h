@@ -17,10 +17,13 @@
 #include "circuit/circuit_response.h"
 #include "circuit/filter_type.h"
 #include "circuit/ladder_circuit.h"
+#include "design/parts/buildable_range.h"
+#include "design/parts/standard_values.h"
 #include "design/report/response_curves.h"
 #include "design/values/design_request.h"
 #include "design/values/filter_design.h"
 #include "design/values/requirement_check.h"
+#include "design/parts/listed_parts.h"
 #include "design/parts/standard_values.h"
 #include "design/yield/tolerance_yield.h"
 
@@ -34,6 +37,7 @@ struct EdgeLoss {
   double exactDb;
   std::optional<double> printedDb;   // a table design: with the sheet's values
   std::optional<double> standardDb;  // with --series
+  std::optional<double> listedDb = std::nullopt;  // with --parts
 };
 
 // The span of the netlist's .ac sweep and of the Touchstone file.
@@ -70,9 +74,43 @@ struct ComponentRow {
   // With --series: the standard value and its deviation in percent.
   std::optional<double> standard;
   std::optional<double> deviationPercent;
+  // A parasitic element of the circuit (a stray), listed apart.
+  bool parasitic = false;
+  // With --parts: how it is built, the value of the build, its deviation
+  // in percent, and the listed parts' names ("ABC-470" or "ABC-470 +
+  // ABC-027").
+  std::optional<PartBuild> build;
+  std::optional<double> listed;
+  std::optional<double> listedDeviationPercent;
+  std::string listedNames;
 };
 
-// A resonant pair as every format lists it.
+// A branch of a circuit as the formats name it.
+struct BranchRow {
+  std::string position;  // "series 1-2"
+  std::string formula;   // "(L2a + L2b) || C2"
+};
+
+// A part of the circuit built of listed parts (--parts), or a parasitic
+// element of any circuit: what it is, where, and from which row.
+struct BuiltPartRow {
+  std::string label;
+  PartType type;
+  const char* unit;
+  double value;
+  const char* role;  // "component", "self-resonance", "stray"
+  std::string position;
+  int fromNode, toNode;
+  std::string belongsTo;     // the design's part it builds, or the part whose parasitic it is
+  const char* combination;   // a listed part: "alone", "series", "parallel"; else ""
+  std::optional<int> line;   // a listed part: its row's line in the list
+  std::string name;
+  std::optional<double> tolerancePercent, q, qAtHertz, srfHertz;
+};
+
+// A resonant pair as every format lists it, its frequencies where the
+// design's tuning rule puts it (design/parts/resonator_tuning.h): the pair's
+// own resonance, or a coupled form's alignment frequency.
 struct ResonatorRow {
   std::string name;  // "Ls1-Cs1" for a series pair, "Lp2||Cp2" for a parallel one
   std::string inductor, capacitor;
@@ -81,6 +119,7 @@ struct ResonatorRow {
   double exactHertz;
   std::optional<double> printedHertz;
   std::optional<double> standardHertz;
+  std::optional<double> listedHertz;  // of the listed values (a pair's value, no parasitics)
 };
 
 // A resonator or a part to blame for the standard-value circuit's miss.
@@ -94,6 +133,23 @@ struct CulpritRow {
   LossCheck alone;
 };
 
+// The worst match of a circuit over its pass bands (circuit/band_check.h,
+// worstReturnLoss): where it lies, the return loss -20 log10 |S11| and the
+// VSWR (1 + |S11|) / (1 - |S11|), infinite where everything is reflected.
+struct ReturnLoss {
+  double hertz;
+  double db;
+  double vswr;
+};
+
+// A group delay's variation below this fraction of the largest delay is the
+// rounding of the simulation (about 1e-12 relatively), not the circuit's:
+// it is shown as 0.
+inline constexpr double kDelayVariationFloor = 1e-9;
+
+// The largest less the smallest delay, 0 below the floor.
+double delayVariationSeconds(const GroupDelaySpread& spread);
+
 struct DesignReport {
   FilterDesign design;
   std::vector<double> exactValues;
@@ -104,6 +160,21 @@ struct DesignReport {
   GroupDelaySpread exactDelay{};
   std::optional<GroupDelaySpread> printedDelay;
   std::optional<GroupDelaySpread> standardDelay;
+  // The worst return loss over the pass bands of each circuit.
+  ReturnLoss exactReturn{};
+  std::optional<ReturnLoss> printedReturn;
+  std::optional<ReturnLoss> standardReturn;
+  std::optional<ReturnLoss> listedReturn;  // --parts
+  // The pass bands over which every pass-band figure is taken: the open
+  // ends where band_check.h puts them.
+  std::vector<FrequencyBand> passBands;
+  // BPF and BRF: the distance between the pass edges and between the stop
+  // edges, beside the band transformation's bandwidth of the design.
+  std::optional<double> passWidthHertz;
+  std::optional<double> stopWidthHertz;
+  // The parts whose exact values lie outside the buildable range
+  // (design/parts/buildable_range.h); a finding names them.
+  std::vector<OutOfRangePart> outOfRange;
   std::vector<EdgeLoss> edges;        // in frequency order
   std::vector<std::string> findings;  // why a check misses, one sentence each
   bool suggestMeetEdges = false;
@@ -111,6 +182,13 @@ struct DesignReport {
   // With --format touchstone: the built circuit over the sweep.
   std::vector<SweepPoint> sweepResponse;
   std::optional<StandardCircuit> standard;  // --series
+  // --parts: the list, the design built of listed parts, and its figures.
+  std::optional<PartsList> partsList;
+  bool combine = false;
+  std::optional<ListedBuild> listed;
+  std::optional<LossCheck> listedCheck;
+  std::optional<GroupDelaySpread> listedDelay;
+  std::vector<BuiltPartRow> builtParts;  // the built circuit's parts, or the strays
   std::optional<YieldEstimate> yield;       // --tolerance
   bool seedGiven = false;                   // --seed, else a fresh one
   // With a plot: the curves it draws.
@@ -121,16 +199,30 @@ struct DesignReport {
   // "nothing" when every build met both.
   std::optional<std::string> yieldLimitedBy;
 
+  // A coupled form with parts of finite Q: the classical estimate of the
+  // loss at the centre from the resonators' unloaded Q at the centre (Cohn
+  // 1959, design/making/dissipation_estimate.h), beside the simulated loss
+  // there (exact.referenceLossDb).
+  struct CentreLossEstimate {
+    double unloadedQ;
+    double lossDb;
+  };
+  std::optional<CentreLossEstimate> classicalCentreLoss;
+
   std::vector<ComponentRow> components;
   std::vector<ResonatorRow> resonators;
   std::vector<CulpritRow> culprits;  // with --series, where the standard circuit misses
+  std::vector<BranchRow> builtBranches;  // of builtCircuit()
 
   const LadderCircuit& circuit() const { return design.circuit; }
   FilterType kind() const { return design.circuit.kind; }
-  // The values of the netlist and the Touchstone file: the standard ones
-  // with --series, else the exact ones.
+  // The circuit of the netlist, the Touchstone file and the trials: the
+  // listed parts' with --parts, else the design's.
+  const LadderCircuit& builtCircuit() const { return listed ? listed->circuit : design.circuit; }
+  // Its values: the listed ones with --parts, the standard ones with
+  // --series, else the exact ones.
   const std::vector<double>& builtValues() const {
-    return standard ? standard->values : exactValues;
+    return listed ? listed->values : standard ? standard->values : exactValues;
   }
 };
 
@@ -138,7 +230,8 @@ struct DesignReport {
 // some way beyond.
 Sweep sweepOf(const DesignRequest& request, const BandEdges& edges);
 
-// The report of the design. With --tolerance its trials (drawn with this
+// The report of the design (its strays and part losses applied, and with
+// --parts a list that has every type it needs). With --tolerance its trials (drawn with this
 // seed) report to the monitor, and when the monitor stops them there is no
 // report.
 std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesign design,

@@ -111,12 +111,18 @@ class Sampler {
   }
 
   CircuitCurves curvesOf(const std::vector<double>& values, const LossCheck& check) const {
-    const LadderResponse ladder(r_.circuit(), values);
+    return curvesOf(r_.circuit(), values, check);
+  }
+
+  CircuitCurves curvesOf(const LadderCircuit& circuit, const std::vector<double>& values,
+                         const LossCheck& check) const {
+    const LadderResponse ladder(circuit, values);
     std::vector<double> megahertz = samples_;
     megahertz.push_back(check.bands.pass.hertz / kMegahertz);
     megahertz.push_back(check.bands.stop.hertz / kMegahertz);
     sortUnique(megahertz);
-    return {lossPoints(ladder, megahertz), delayPoints(ladder)};
+    return {lossPoints(ladder, megahertz), passBandPoints(ladder, groupDelay),
+            passBandPoints(ladder, returnLoss)};
   }
 
   std::vector<std::vector<CurvePoint>> trialCurves(
@@ -127,25 +133,33 @@ class Sampler {
     sortUnique(megahertz);
     std::vector<std::vector<CurvePoint>> curves;
     for (const std::vector<double>& values : trials) {
-      curves.push_back(lossPoints(LadderResponse(r_.circuit(), values), megahertz));
+      curves.push_back(lossPoints(LadderResponse(r_.builtCircuit(), values), megahertz));
     }
     return curves;
   }
 
  private:
-  std::vector<CurvePoint> delayPoints(const LadderResponse& ladder) const {
+  static double groupDelay(const LadderResponse& ladder, double hertz) {
+    return ladder.groupDelaySeconds(hertz);
+  }
+  static double returnLoss(const LadderResponse& ladder, double hertz) {
+    return -20.0 * std::log10(std::abs(ladder.sParameters(hertz).s11));
+  }
+
+  // A figure of the circuit over the zoom, NaN outside the pass bands.
+  template <typename Figure>
+  std::vector<CurvePoint> passBandPoints(const LadderResponse& ladder, Figure figure) const {
     std::vector<double> megahertz;
     addSamples(megahertz, spans_.zoom, logarithmic_, kZoomSamples);
-    std::vector<CurvePoint> delay;
+    std::vector<CurvePoint> points;
     for (double f : megahertz) {
       bool inPass = false;
       for (const FrequencyRange& band : passBands_) {
         inPass = inPass || (f >= band.lowMegahertz && f <= band.highMegahertz);
       }
-      delay.push_back(
-          {f, inPass && f > 0.0 ? ladder.groupDelaySeconds(f * kMegahertz) : std::nan("")});
+      points.push_back({f, inPass && f > 0.0 ? figure(ladder, f * kMegahertz) : std::nan("")});
     }
-    return delay;
+    return points;
   }
 
   const DesignReport& r_;
@@ -167,6 +181,7 @@ ResponseCurves responseCurvesOf(const DesignReport& r) {
   curves.exact = sampler.curvesOf(r.exactValues, r.exact);
   if (r.printedValues) curves.printed = sampler.curvesOf(*r.printedValues, *r.printed);
   if (r.standard) curves.standard = sampler.curvesOf(r.standard->values, r.standard->check);
+  if (r.listed) curves.listed = sampler.curvesOf(r.listed->circuit, r.listed->values, *r.listedCheck);
   if (r.yield) curves.trials = sampler.trialCurves(r.yield->keptTrials);
   return curves;
 }

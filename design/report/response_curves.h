@@ -1,7 +1,7 @@
 // The response of a design sampled for its picture (design/writers/
 // response_plot.h): the insertion loss of the exact circuit, of the values
 // as printed on the sheet and (with --series) of the standard-value
-// circuit, their group delay over the pass bands, and with --tolerance the
+// circuit or (with --parts) of the listed parts' circuit, their group delay over the pass bands, and with --tolerance the
 // loss of the kept trials. Computed once by the report, so that the plot's
 // writer only lays them out.
 //
@@ -15,7 +15,8 @@
 // over both spans, together with the frequencies of its own check's
 // extremes, so that a narrow peak the check found is drawn. The delay is
 // sampled over the zoom and left out (NaN) outside the pass bands, where
-// next to the stop band's loss poles it means nothing.
+// next to the stop band's loss poles it means nothing; so is the return
+// loss, -20 log10 |S11|, which there only says that the stop band reflects.
 //
 // Frequencies are in MHz, the plot's unit.
 #ifndef FILTERCALC_DESIGN_REPORT_RESPONSE_CURVES_H_
@@ -40,6 +41,7 @@ struct CurvePoint {
 struct CircuitCurves {
   std::vector<CurvePoint> lossDb;          // over both spans, in order of frequency
   std::vector<CurvePoint> delaySeconds;    // over the zoom, NaN outside the pass bands
+  std::vector<CurvePoint> returnLossDb;    // the same, -20 log10 |S11|
 };
 
 struct ResponseCurves {
@@ -48,6 +50,7 @@ struct ResponseCurves {
   CircuitCurves exact;
   std::optional<CircuitCurves> printed;   // a table design
   std::optional<CircuitCurves> standard;  // --series
+  std::optional<CircuitCurves> listed;    // --parts
   std::vector<std::vector<CurvePoint>> trials;  // the kept trials' losses (--tolerance)
 };
 

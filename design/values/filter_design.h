@@ -13,8 +13,10 @@
 #include "circuit/band_check.h"
 #include "circuit/filter_type.h"
 #include "circuit/ladder_circuit.h"
+#include "design/values/coupled_form.h"
 #include "design/values/design_request.h"
 #include "design/values/requirement_check.h"
+#include "design/values/resonator_tuning.h"
 #include "engine/approximation.h"
 
 namespace filtercalc {
@@ -54,7 +56,14 @@ struct SynthesisOrigin {
   double k;                   // the design's: pass edge / stop edge of the prototype
   double attenuationDb;       // the design's least loss from its stop edge on
   bool orderForced;           // --order
-  std::optional<int> lowestOrder;  // the lowest order that reaches the attenuation, if any
+  // The lowest order whose function reaches the attenuation at these edges,
+  // the terminations aside (an even Chebyshev order counts, although only
+  // its own load ratio takes it), and the lowest that also has a ladder of
+  // positive parts between these terminations: each if any.
+  std::optional<int> lowestOrder;
+  std::optional<int> lowestRealisableOrder;
+  // Chebyshev: the load over source an even order needs (or its inverse).
+  std::optional<double> evenOrderLoadRatio;
   bool dual = false;               // --dual: the dual of the sheets' ladder
   double functionRippleDb;    // the characteristic function's largest pass-band loss
   double functionAttenuationDb;  // and its smallest stop-band loss, as verified
@@ -137,6 +146,16 @@ struct SheetFields {
   std::vector<double> values;       // the same read back as numbers: 12.3e-9
 };
 
+// The board's stray capacitance (--stray-capacitance), from every node to
+// ground, and what the design made of it: the stray at each node taken out
+// of that node's shunt capacitor where there is one that stays positive.
+struct StrayCapacitance {
+  double farads = 0.0;
+  std::vector<int> compensatedNodes;    // their shunt capacitor made smaller by it
+  std::vector<int> negativeNodes;       // the shunt capacitor would go negative: left as designed
+  std::vector<int> noCapacitorNodes;    // no shunt capacitor to take it out of
+};
+
 struct FilterDesign {
   Requirement requirement;
   std::vector<EnteredEdge> edges;
@@ -152,6 +171,12 @@ struct FilterDesign {
   std::optional<SheetFields> sheet;
   std::optional<SynthesisOrigin> synthesis;
   std::optional<YieldSearch> yieldSearch;  // --yield: how the margins were found
+  std::optional<StrayCapacitance> stray;   // its circuit holds the strays as parts
+  // A coupled-resonator form (--topology top-c or mesh): how it was made.
+  std::optional<CoupledOrigin> coupled;
+  // How its resonators are tuned once built: each pair on its own, or a
+  // coupled form's alignment.
+  ResonatorTuning tuning;
   std::optional<PredistortionOrigin> predistortion;  // --predistort
 };
 

@@ -17,10 +17,6 @@ LossCheck checkRequirement(const LadderCircuit& circuit, std::span<const double>
   return check;
 }
 
-double passLimitDb(const Requirement& q, const LossCheck& check) {
-  return q.stopAboveReference ? check.bands.passMinimum->lossDb + q.rippleDb : passLimitDb(q);
-}
-
 double stopLimitDb(const Requirement& q, const LossCheck& check) {
   return q.stopAboveReference ? *check.referenceLossDb + q.guaranteeDb : stopLimitDb(q);
 }

@@ -64,10 +64,8 @@ inline double stopLimitDb(const Requirement& q) { return q.flatLossDb + q.guaran
 
 struct LossCheck;
 
-// The limits of a check's bands as a mask draws them: for a predistorted
-// design the ripple over the check's smallest pass-band loss (its
-// flatness), and the guarantee over its own reference loss.
-double passLimitDb(const Requirement& q, const LossCheck& check);
+// The limit of a check's stop band: for a predistorted design the
+// guarantee over the check's own reference loss.
 double stopLimitDb(const Requirement& q, const LossCheck& check);
 
 struct LossCheck {

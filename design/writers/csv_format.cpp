@@ -6,7 +6,9 @@
 // Every row is one record kind: design (a quantity of the design), termination,
 // component, resonator, check, edge, finding, and with --series tuning and
 // tuning_loss, with --tolerance yield (and with --tuned yield_tuned, the
-// same figures for the tuned builds). "value" is at full precision (%.9g),
+// same figures for the tuned builds), with --parts listed_part and with
+// --parts or --stray-capacitance parasitic. With --parts the listed parts'
+// circuit takes the standard_value column. "value" is at full precision (%.9g),
 // "printed_value" the same quantity with the values as the sheet prints
 // them, "standard_value" with the standard values of --series (empty
 // without); the README lists what each record kind puts in each column.
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "design/making/coupled_layout.h"
 #include "design/writers/output_formats.h"
 
 namespace filtercalc {
@@ -72,10 +75,15 @@ void designRows(std::string& out, const DesignReport& r) {
         "A synthesised design, computed for these edges by filtercalc-design: not the "
         "calculator's sheet.");
     add("approximation", std::string(approximationKeyword(s.approximation)));
-    add("topology", s.dual ? "dual" : "sheets");
+    add("topology", d.coupled ? topologyKeyword(d.coupled->structure.topology)
+                    : s.dual  ? "dual"
+                              : "sheets");
     add("order", std::to_string(d.order));
     add("order_forced", boolean(s.orderForced));
     if (s.lowestOrder) add("lowest_order", std::to_string(*s.lowestOrder));
+    if (s.lowestRealisableOrder) {
+      add("lowest_realisable_order", std::to_string(*s.lowestRealisableOrder));
+    }
     add("k", fullPrecision(s.k));
     add("attenuation", fullPrecision(s.attenuationDb), "dB");
     add("mismatch", fullPrecision(d.requirement.flatLossDb), "dB", "the flat loss of the terminations, under the ripple and the guarantee");
@@ -94,7 +102,12 @@ void designRows(std::string& out, const DesignReport& r) {
   }
   add("symmetric_edges", boolean(d.symmetricEdges));
   if (d.centreHertz) add("centre", fullPrecision(*d.centreHertz), "Hz");
-  if (d.bandwidthHertz) add("bandwidth", fullPrecision(*d.bandwidthHertz), "Hz");
+  if (d.bandwidthHertz) {
+    add("bandwidth", fullPrecision(*d.bandwidthHertz), "Hz",
+        "the normalisation bandwidth of the band transformation");
+  }
+  if (r.passWidthHertz) add("pass_bandwidth", fullPrecision(*r.passWidthHertz), "Hz");
+  if (r.stopWidthHertz) add("stop_bandwidth", fullPrecision(*r.stopWidthHertz), "Hz");
   if (r.standard) add("series", seriesText(r.standard->series));
   const PartQuality& quality = r.circuit().quality;
   if (quality.inductorQ) add("q_inductor", fullPrecision(*quality.inductorQ));
@@ -129,6 +142,78 @@ void designRows(std::string& out, const DesignReport& r) {
     add("plain_stop_above_reference", fullPrecision(p.plainStopAboveReferenceDb), "dB");
     if (p.plainLoadOhms) add("plain_load", fullPrecision(*p.plainLoadOhms), "ohm");
   }
+  if (r.partsList) {
+    add("parts_list", r.partsList->name, "", "the parts list the listed parts come from");
+    add("parts_list_sha256", r.partsList->sha256);
+    add("combine", boolean(r.combine));
+  }
+  if (d.stray) add("stray_capacitance", fullPrecision(d.stray->farads), "F");
+}
+
+// The parts of the circuit built of listed parts (listed_part), and the
+// parasitic elements (parasitic).
+void builtRows(std::string& out, const DesignReport& r) {
+  for (const BuiltPartRow& part : r.builtParts) {
+    if (part.line) {
+      out += rowText({"listed_part", part.label, exactValue(part.value), part.unit, part.name,
+                      std::to_string(*part.line), part.combination, std::to_string(part.fromNode),
+                      std::to_string(part.toNode), part.belongsTo,
+                      fullPrecision(*part.tolerancePercent), ""});
+    } else {
+      out += rowText({"parasitic", part.label, exactValue(part.value), part.unit, "", "", part.role,
+                      std::to_string(part.fromNode), std::to_string(part.toNode), part.belongsTo});
+    }
+  }
+}
+
+// A coupled form: `coupled` rows of how it was made, `uncorrected` rows of
+// its parts' narrow-band values.
+void coupledRows(std::string& out, const DesignReport& r) {
+  if (!r.design.coupled) return;
+  const CoupledOrigin& c = *r.design.coupled;
+  const CoupledStructure& st = c.structure;
+  const auto add = [&out](const std::string& name, const std::string& value,
+                          const std::string& unit = "", const std::string& note = "") {
+    addQuantity(out, "coupled", name, value, unit, note);
+  };
+  add("inductance", exactValue(c.inductanceHenries), "H", c.inductanceReason);
+  add("inductance_given", boolean(c.inductanceGiven));
+  add("inductance_lowest", fullPrecision(c.lowestInductanceHenries), "H");
+  add("inductance_highest", fullPrecision(c.highestInductanceHenries), "H");
+  add("input_matching", matchingName(st.input), "", matchingReason(st.input));
+  add("output_matching", matchingName(st.output), "", matchingReason(st.output));
+  add("fractional_bandwidth", fullPrecision(c.fractionalBandwidth));
+  add("input_q", fullPrecision(c.inputQ));
+  add("output_q", fullPrecision(c.outputQ));
+  for (size_t i = 0; i < c.couplingCoefficients.size(); ++i) {
+    const std::string label =
+        couplingLabel(static_cast<int>(i) + 1, static_cast<int>(i) + 2).substr(1);
+    add("k" + label, fullPrecision(c.couplingCoefficients[i]));
+  }
+  add("correction_steps", std::to_string(c.correctionSteps));
+  add("continued", boolean(c.continued));
+  for (const auto& [name, f] :
+       {std::pair{"uncorrected", &c.narrowBand}, std::pair{"corrected", &c.corrected}}) {
+    const std::string prefix = name;
+    add(prefix + "_pass_loss", fullPrecision(f->pass.lossDb), "dB");
+    add(prefix + "_stop_loss", fullPrecision(f->stop.lossDb), "dB");
+    const std::vector<EnteredEdge> edges = enteredEdgesOf(r.design.requirement.edges);
+    for (size_t i = 0; i < edges.size() && i < f->edgeLossDb.size(); ++i) {
+      add(prefix + "_" + edges[i].name, fullPrecision(f->edgeLossDb[i]), "dB");
+    }
+  }
+  if (c.ladderOrder) add("ladder_order", std::to_string(*c.ladderOrder));
+  if (c.lowestMeetingOrder) add("lowest_meeting_order", std::to_string(*c.lowestMeetingOrder));
+  if (r.classicalCentreLoss) {
+    add("resonator_q", fullPrecision(r.classicalCentreLoss->unloadedQ));
+    add("classical_centre_loss", fullPrecision(r.classicalCentreLoss->lossDb), "dB");
+  }
+  const LadderCircuit& circuit = r.circuit();
+  for (size_t i = 0; i < circuit.parts.size(); ++i) {
+    const Part& part = circuit.parts[i];
+    addQuantity(out, "uncorrected", part.label, exactValue(c.narrowBandValues[i]),
+                unitOf(part.type));
+  }
 }
 
 void circuitRows(std::string& out, const DesignReport& r) {
@@ -138,6 +223,7 @@ void circuitRows(std::string& out, const DesignReport& r) {
   out += rowText({"termination", "load", fullPrecision(c.loadOhms), "ohm", "", "", "",
                   std::to_string(c.nodeCount), "0", ""});
   for (const ComponentRow& part : r.components) {
+    if (part.parasitic) continue;
     Row row{"component",
             part.label,
             exactValue(part.exact),
@@ -152,8 +238,13 @@ void circuitRows(std::string& out, const DesignReport& r) {
       row.standardValue = exactValue(*part.standard);
       row.deviationPercent = fullPrecision(*part.deviationPercent);
     }
+    if (part.listed) {
+      row.standardValue = exactValue(*part.listed);
+      row.deviationPercent = fullPrecision(*part.listedDeviationPercent);
+    }
     out += rowText(row);
   }
+  builtRows(out, r);
   for (const ResonatorRow& pair : r.resonators) {
     Row row{"resonator",
             pair.name,
@@ -166,12 +257,18 @@ void circuitRows(std::string& out, const DesignReport& r) {
             "",
             fullPrecision(pair.exactHertz)};
     if (pair.standardHertz) row.standardValue = fullPrecision(*pair.standardHertz);
+    if (pair.listedHertz) row.standardValue = fullPrecision(*pair.listedHertz);
     out += rowText(row);
   }
 }
 
 void checkRows(std::string& out, const DesignReport& r) {
-  const LossCheck* standard = r.standard ? &r.standard->check : nullptr;
+  // The listed parts' circuit takes the standard column (the two exclude
+  // each other).
+  const LossCheck* standard =
+      r.standard ? &r.standard->check : r.listedCheck ? &*r.listedCheck : nullptr;
+  const GroupDelaySpread* standardDelay =
+      r.standardDelay ? &*r.standardDelay : r.listedDelay ? &*r.listedDelay : nullptr;
   const auto add = [&](const std::string& name, const char* unit,
                        const std::function<std::string(const LossCheck&)>& of) {
     out += rowText({"check", name, of(r.exact), unit, "", r.printed ? of(*r.printed) : "", "",
@@ -201,11 +298,25 @@ void checkRows(std::string& out, const DesignReport& r) {
   }
   add("stop_met", "", [](const LossCheck& c) { return boolean(c.stopMet); });
   out += rowText({"check", "margin", fullPrecision(kCheckMarginDb), "dB", "", "", "", "", "", ""});
+  // The pass bands every pass-band figure is taken over: `value` from,
+  // `note` to, in Hz.
+  for (const FrequencyBand& band : r.passBands) {
+    out += rowText({"check", "pass_band", fullPrecision(band.fromHertz), "Hz", "", "", "", "", "",
+                    fullPrecision(band.toHertz)});
+  }
   const auto delay = [&](const std::string& name, const char* unit, double GroupDelaySpread::*field) {
     out += rowText({"check", name, fullPrecision(r.exactDelay.*field), unit, "",
                     r.printedDelay ? fullPrecision((*r.printedDelay).*field) : "", "", "", "", "",
-                    r.standardDelay ? fullPrecision((*r.standardDelay).*field) : ""});
+                    standardDelay ? fullPrecision(standardDelay->*field) : ""});
   };
+  const auto match = [&](const std::string& name, const char* unit, double ReturnLoss::*field) {
+    out += rowText({"check", name, fullPrecision(r.exactReturn.*field), unit, "",
+                    r.printedReturn ? fullPrecision((*r.printedReturn).*field) : "", "", "", "", "",
+                    r.standardReturn ? fullPrecision((*r.standardReturn).*field) : ""});
+  };
+  match("return_loss", "dB", &ReturnLoss::db);
+  match("return_loss_at", "Hz", &ReturnLoss::hertz);
+  match("vswr", "", &ReturnLoss::vswr);
   delay("group_delay_min", "s", &GroupDelaySpread::minSeconds);
   delay("group_delay_min_at", "Hz", &GroupDelaySpread::minHertz);
   delay("group_delay_max", "s", &GroupDelaySpread::maxSeconds);
@@ -213,7 +324,7 @@ void checkRows(std::string& out, const DesignReport& r) {
   const std::pair<const char*, const LossCheck*> columns[] = {
       {"exact", &r.exact},
       {"printed", r.printed ? &*r.printed : nullptr},
-      {"standard", standard}};
+      {r.listed ? "listed" : "standard", standard}};
   for (const auto& [name, check] : columns) {
     if (check == nullptr) continue;
     for (const NarrowFeature& n : check->bands.narrow) {
@@ -227,7 +338,9 @@ void checkRows(std::string& out, const DesignReport& r) {
                     edge.printedDb ? fullPrecision(*edge.printedDb) : "",
                     edge.pass ? "pass" : "stop", "", "",
                     fullPrecision(edge.hertz),
-                    edge.standardDb ? fullPrecision(*edge.standardDb) : ""});
+                    edge.standardDb ? fullPrecision(*edge.standardDb)
+                    : edge.listedDb ? fullPrecision(*edge.listedDb)
+                                    : ""});
   }
   for (const std::string& finding : r.findings) {
     out += rowText({"finding", "", "", "", "", "", "", "", "", finding});
@@ -260,7 +373,8 @@ void tuningRows(std::string& out, const DesignReport& r) {
     }
     lossRows(out, "tuning_loss", culprit.name, culprit.alone);
   }
-  lossRows(out, "tuning_loss", "tuned", r.standard->tuned);
+  // Only resonant pairs can be tuned.
+  if (!r.circuit().resonators.empty()) lossRows(out, "tuning_loss", "tuned", r.standard->tuned);
 }
 
 // The figures of one way of building, as rows of `record`.
@@ -274,8 +388,11 @@ void yieldFigureRows(std::string& out, const std::string& record, const YieldEst
   add("yield", fullPrecision(y.yieldPercent(f)), "%");
   add("yield_low95", fullPrecision(100.0 * f.interval95.low), "%");
   add("yield_high95", fullPrecision(100.0 * f.interval95.high), "%");
-  for (const auto& [band, spread] : {std::pair{"pass", &f.passLoss}, {"stop", &f.stopLoss}}) {
-    const std::string prefix = std::string(band) + "_loss_";
+  std::vector<std::pair<const char*, const LossSpread*>> spreads = {{"pass_loss", &f.passLoss}};
+  if (f.passFlatness) spreads.push_back({"pass_flatness", &*f.passFlatness});
+  spreads.push_back({"stop_loss", &f.stopLoss});
+  for (const auto& [figure, spread] : spreads) {
+    const std::string prefix = std::string(figure) + "_";
     add(prefix + "median", fullPrecision(spread->median()), "dB");
     add(prefix + "worst", fullPrecision(spread->worst), "dB");
     add(prefix + "p05", fullPrecision(spread->p05), "dB");
@@ -289,8 +406,12 @@ void yieldRows(std::string& out, const DesignReport& r) {
   const YieldEstimate& y = *r.yield;
   const auto add = [&out](const std::string& name, const std::string& value,
                           const std::string& unit = "") { addQuantity(out, "yield", name, value, unit); };
-  add("tolerance", fullPrecision(y.tolerancePercent), "%");
-  add("around", r.standard ? "standard" : "exact");
+  if (y.ownTolerances) {
+    addQuantity(out, "yield", "tolerance", "", "%", "each listed part's own");
+  } else {
+    add("tolerance", fullPrecision(y.tolerancePercent), "%");
+  }
+  add("around", r.listed ? "listed" : r.standard ? "standard" : "exact");
   add("distribution", distributionName(y.distribution));
   add("trials", std::to_string(y.trials));
   add("seed", std::to_string(y.seed));
@@ -338,6 +459,7 @@ std::string formatCsv(const DesignReport& report) {
       "record,name,value,unit,printed,printed_value,placement,from_node,to_node,note,"
       "standard_value,deviation_percent\n";
   designRows(out, report);
+  coupledRows(out, report);
   circuitRows(out, report);
   checkRows(out, report);
   tuningRows(out, report);

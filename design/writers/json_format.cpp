@@ -77,12 +77,15 @@ void writeDesign(JsonWriter& j, const DesignReport& r) {
   if (d.synthesis) {
     const SynthesisOrigin& s = *d.synthesis;
     j.field("approximation", std::string(approximationKeyword(s.approximation)));
-    j.field("topology", s.dual ? "dual" : "sheets");
+    j.field("topology", d.coupled ? topologyKeyword(d.coupled->structure.topology)
+                        : s.dual  ? "dual"
+                                  : "sheets");
     j.field("notice", "A synthesised design, computed for these edges by filtercalc-design: not "
                       "the calculator's sheet.");
     j.field("order", d.order);
     j.field("orderForced", s.orderForced);
     if (s.lowestOrder) j.field("lowestOrder", *s.lowestOrder);
+    if (s.lowestRealisableOrder) j.field("lowestRealisableOrder", *s.lowestRealisableOrder);
     j.field("k", s.k);
     j.field("kRequired", d.kRequired);
     j.field("attenuationDb", s.attenuationDb);
@@ -106,6 +109,8 @@ void writeDesign(JsonWriter& j, const DesignReport& r) {
   j.field("symmetricEdges", d.symmetricEdges);
   if (d.centreHertz) j.field("centreHz", *d.centreHertz);
   if (d.bandwidthHertz) j.field("bandwidthHz", *d.bandwidthHertz);
+  if (r.passWidthHertz) j.field("passBandwidthHz", *r.passWidthHertz);
+  if (r.stopWidthHertz) j.field("stopBandwidthHz", *r.stopWidthHertz);
   if (r.standard) j.field("series", seriesText(r.standard->series));
   const PartQuality& quality = r.circuit().quality;
   if (!quality.lossless()) {
@@ -114,6 +119,90 @@ void writeDesign(JsonWriter& j, const DesignReport& r) {
     j.field("qAtHz", quality.atHertz);
   }
   if (d.predistortion) writePredistortion(j, r);
+  if (r.partsList) {
+    j.beginObject("partsList");
+    j.field("name", r.partsList->name);
+    j.field("sha256", r.partsList->sha256);
+    j.field("rows", static_cast<int>(r.partsList->rows.size()));
+    j.field("combine", r.combine);
+    j.end();
+  }
+  if (d.stray) j.field("strayCapacitanceF", d.stray->farads);
+}
+
+void writeFormFigures(JsonWriter& j, const char* name, const CoupledFormFigures& f,
+                      const DesignReport& r) {
+  j.beginObject(name);
+  j.field("passLossDb", f.pass.lossDb);
+  j.field("passLossHz", f.pass.hertz);
+  j.field("stopLossDb", f.stop.lossDb);
+  j.field("stopLossHz", f.stop.hertz);
+  j.beginObject("edgeLossDb");
+  const std::vector<EnteredEdge> edges = enteredEdgesOf(r.design.requirement.edges);
+  for (size_t i = 0; i < edges.size() && i < f.edgeLossDb.size(); ++i) {
+    j.field(edges[i].name, f.edgeLossDb[i]);
+  }
+  j.end();
+  j.field("meets", f.meets);
+  j.end();
+}
+
+std::string numbers(const std::vector<double>& values) {
+  std::string text = "[";
+  for (double v : values) text += (text.size() > 1 ? ", " : "") + number(v);
+  return text + "]";
+}
+
+// A coupled form: how it was made (design/values/coupled_form.h).
+void writeCoupled(JsonWriter& j, const DesignReport& r) {
+  if (!r.design.coupled) return;
+  const CoupledOrigin& c = *r.design.coupled;
+  const CoupledStructure& st = c.structure;
+  j.beginObject("coupled");
+  j.field("topology", topologyKeyword(st.topology));
+  j.field("inductanceH", c.inductanceHenries);
+  j.field("inductanceGiven", c.inductanceGiven);
+  j.field("inductanceReason", c.inductanceReason);
+  j.key("inductanceRangeH");
+  j.value(numbers({c.lowestInductanceHenries, c.highestInductanceHenries}));
+  j.field("inputMatching", matchingName(st.input));
+  j.field("inputMatchingReason", matchingReason(st.input));
+  j.field("outputMatching", matchingName(st.output));
+  j.field("outputMatchingReason", matchingReason(st.output));
+  j.field("fractionalBandwidth", c.fractionalBandwidth);
+  j.key("g"), j.value(numbers(c.g));
+  j.field("gLoad", c.gLoad);
+  j.key("couplingCoefficients"), j.value(numbers(c.couplingCoefficients));
+  j.field("inputQ", c.inputQ);
+  j.field("outputQ", c.outputQ);
+  j.field("correctionSteps", c.correctionSteps);
+  j.field("continued", c.continued);
+  writeFormFigures(j, "uncorrected", c.narrowBand, r);
+  writeFormFigures(j, "corrected", c.corrected, r);
+  if (c.ladderOrder) j.field("ladderOrder", *c.ladderOrder);
+  if (c.lowestMeetingOrder) j.field("lowestMeetingOrder", *c.lowestMeetingOrder);
+  if (c.orderBelowStop) {
+    j.beginObject("orderBelow");
+    j.field("stopLossDb", c.orderBelowStop->lossDb);
+    j.field("stopLossHz", c.orderBelowStop->hertz);
+    j.end();
+  }
+  j.field("smallestPracticalF", c.smallestPracticalFarads);
+  j.beginArray("smallCapacitors");
+  for (const SmallCapacitorFinding& small : c.smallCapacitors) {
+    j.beginObject();
+    j.field("name", small.label);
+    j.field("farads", small.farads);
+    if (small.liftingHenries) j.field("liftingInductanceH", *small.liftingHenries);
+    j.end();
+  }
+  j.end();
+  j.field("tuning", tuningRuleText(r));
+  if (r.classicalCentreLoss) {
+    j.field("resonatorQ", r.classicalCentreLoss->unloadedQ);
+    j.field("classicalCentreLossDb", r.classicalCentreLoss->lossDb);
+  }
+  j.end();
 }
 
 // A leg as an array of the labels of its parts in series; a network in
@@ -129,6 +218,46 @@ std::string legJson(const LadderCircuit& c, const Network& leg) {
   std::string text = "[";
   for (const Network& member : leg.members) text += (text.size() > 1 ? ", " : "") + item(member);
   return text + "]";
+}
+
+void writeBranches(JsonWriter& j, const LadderCircuit& c, const std::vector<BranchRow>& rows) {
+  j.beginArray("branches");
+  for (size_t b = 0; b < c.branches.size(); ++b) {
+    const Branch& branch = c.branches[b];
+    j.beginObject();
+    j.field("placement", branch.placement == Placement::kSeries ? "series" : "shunt");
+    j.field("from", branch.node);
+    j.field("to", branch.toNode());
+    j.field("formula", rows[b].formula);
+    j.beginArray("legs");
+    for (const Network* leg : branch.network.legs()) j.value(legJson(c, *leg));
+    j.end();
+    j.end();
+  }
+  j.end();
+}
+
+// A part of the listed parts' circuit, or a parasitic element.
+void writeBuiltPart(JsonWriter& j, const BuiltPartRow& part) {
+  j.beginObject();
+  j.field("name", part.label);
+  j.field("type", partTypeName(part.type));
+  j.field("unit", part.unit);
+  j.key("value"), j.value(exactValue(part.value));
+  j.field("role", part.role);
+  j.field("from", part.fromNode);
+  j.field("to", part.toNode);
+  if (!part.belongsTo.empty()) j.field("of", part.belongsTo);
+  if (part.line) {
+    j.field("combination", part.combination);
+    j.field("line", *part.line);
+    j.field("listedName", part.name);
+    j.field("tolerancePercent", *part.tolerancePercent);
+    j.field("q", *part.q);
+    j.field("qAtHz", *part.qAtHertz);
+    if (part.srfHertz) j.field("srfHz", *part.srfHertz);
+  }
+  j.end();
 }
 
 void writeCircuit(JsonWriter& j, const DesignReport& r) {
@@ -161,7 +290,9 @@ void writeCircuit(JsonWriter& j, const DesignReport& r) {
   j.end();
 
   j.beginArray("components");
-  for (const ComponentRow& part : r.components) {
+  for (size_t i = 0; i < r.components.size(); ++i) {
+    const ComponentRow& part = r.components[i];
+    if (part.parasitic) continue;
     j.beginObject();
     j.field("name", part.label);
     j.field("type", partTypeName(part.type));
@@ -171,6 +302,9 @@ void writeCircuit(JsonWriter& j, const DesignReport& r) {
       j.field("printed", *part.printed);
       j.field("printedValue", *part.printedValue);
     }
+    if (r.design.coupled && i < r.design.coupled->narrowBandValues.size()) {
+      j.key("uncorrected"), j.value(exactValue(r.design.coupled->narrowBandValues[i]));
+    }
     j.field("placement", part.placement);
     j.field("from", part.fromNode);
     j.field("to", part.toNode);
@@ -178,9 +312,41 @@ void writeCircuit(JsonWriter& j, const DesignReport& r) {
       j.key("standard"), j.value(exactValue(*part.standard));
       j.field("deviationPercent", *part.deviationPercent);
     }
+    if (part.build) {
+      const PartBuild& b = *part.build;
+      j.beginObject("listed");
+      j.key("value"), j.value(exactValue(b.value));
+      j.field("deviationPercent", *part.listedDeviationPercent);
+      j.field("combination", !b.second ? "alone" : b.parallel ? "parallel" : "series");
+      j.beginArray("parts");
+      for (const ListedChoice* choice : {&b.first, b.second ? &*b.second : nullptr}) {
+        if (choice == nullptr) continue;
+        const ListedRow& row = r.partsList->rows[static_cast<size_t>(choice->row)];
+        j.beginObject();
+        j.key("value"), j.value(exactValue(choice->value));
+        j.field("line", row.line);
+        j.field("name", row.name);
+        j.end();
+      }
+      j.end();
+      j.end();
+    }
     j.end();
   }
   j.end();
+  if (!r.listed && !r.builtParts.empty()) {
+    j.beginArray("parasitics");
+    for (const BuiltPartRow& part : r.builtParts) writeBuiltPart(j, part);
+    j.end();
+  }
+  if (r.listed) {
+    j.beginObject("listedCircuit");
+    writeBranches(j, r.listed->circuit, r.builtBranches);
+    j.beginArray("components");
+    for (const BuiltPartRow& part : r.builtParts) writeBuiltPart(j, part);
+    j.end();
+    j.end();
+  }
 
   j.beginArray("resonators");
   for (const ResonatorRow& pair : r.resonators) {
@@ -193,13 +359,15 @@ void writeCircuit(JsonWriter& j, const DesignReport& r) {
     j.field("exactHz", pair.exactHertz);
     if (pair.printedHertz) j.field("printedHz", *pair.printedHertz);
     if (pair.standardHertz) j.field("standardHz", *pair.standardHertz);
+    if (pair.listedHertz) j.field("listedHz", *pair.listedHertz);
     j.end();
   }
   j.end();
 }
 
 void writeLossCheck(JsonWriter& j, const char* name, const LossCheck& check,
-                    const GroupDelaySpread* delay = nullptr, bool aboveReference = false) {
+                    const GroupDelaySpread* delay = nullptr,
+                    const ReturnLoss* returnLoss = nullptr, bool aboveReference = false) {
   j.beginObject(name);
   j.field("passLossDb", check.bands.pass.lossDb);
   j.field("passLossHz", check.bands.pass.hertz);
@@ -217,6 +385,11 @@ void writeLossCheck(JsonWriter& j, const char* name, const LossCheck& check,
     j.field("stopAboveReferenceDb", check.bands.stop.lossDb - *check.referenceLossDb);
   }
   j.field("stopMet", check.stopMet);
+  if (returnLoss != nullptr) {
+    j.field("returnLossDb", returnLoss->db);
+    j.field("returnLossHz", returnLoss->hertz);
+    j.field("vswr", returnLoss->vswr);
+  }
   if (delay != nullptr) {
     j.beginObject("groupDelaySeconds");
     j.field("min", delay->minSeconds);
@@ -253,9 +426,20 @@ void writeCheck(JsonWriter& j, const DesignReport& r) {
   if (q.stopAboveReference) j.field("stopJudgedBy", "aboveReference");
   j.field("marginDb", kCheckMarginDb);
   const bool above = q.stopAboveReference;
-  writeLossCheck(j, "exact", r.exact, &r.exactDelay, above);
-  if (r.printed) writeLossCheck(j, "printed", *r.printed, &*r.printedDelay, above);
-  if (r.standard) writeLossCheck(j, "standard", r.standard->check, &*r.standardDelay, above);
+  j.beginArray("passBandsHz");
+  for (const FrequencyBand& band : r.passBands) {
+    j.value("[" + number(band.fromHertz) + ", " + number(band.toHertz) + "]");
+  }
+  j.end();
+  writeLossCheck(j, "exact", r.exact, &r.exactDelay, &r.exactReturn, above);
+  if (r.printed) writeLossCheck(j, "printed", *r.printed, &*r.printedDelay, &*r.printedReturn, above);
+  if (r.standard) {
+    writeLossCheck(j, "standard", r.standard->check, &*r.standardDelay, &*r.standardReturn,
+                   above);
+  }
+  if (r.listedCheck) {
+    writeLossCheck(j, "listed", *r.listedCheck, &*r.listedDelay, &*r.listedReturn, above);
+  }
   j.beginArray("edges");
   for (const EdgeLoss& edge : r.edges) {
     j.beginObject();
@@ -265,6 +449,7 @@ void writeCheck(JsonWriter& j, const DesignReport& r) {
     j.field("exactLossDb", edge.exactDb);
     if (edge.printedDb) j.field("printedLossDb", *edge.printedDb);
     if (edge.standardDb) j.field("standardLossDb", *edge.standardDb);
+    if (edge.listedDb) j.field("listedLossDb", *edge.listedDb);
     j.end();
   }
   j.end();
@@ -272,6 +457,20 @@ void writeCheck(JsonWriter& j, const DesignReport& r) {
   j.beginArray("findings");
   for (const std::string& finding : r.findings) j.value(quoted(finding));
   j.end();
+  if (!r.outOfRange.empty()) {
+    j.beginArray("partsOutOfRange");
+    for (const OutOfRangePart& p : r.outOfRange) {
+      const Part& part = r.circuit().parts[static_cast<size_t>(p.part)];
+      j.beginObject();
+      j.field("name", part.label);
+      j.field("unit", unitOf(part.type));
+      j.key("value"), j.value(exactValue(p.value));
+      j.field("bound", p.below ? "below" : "above");
+      j.field("limit", p.limit);
+      j.end();
+    }
+    j.end();
+  }
   if (r.design.table) j.field("suggestMeetEdges", r.suggestMeetEdges);
 }
 
@@ -292,11 +491,15 @@ void writeTuning(JsonWriter& j, const DesignReport& r) {
       j.field("standardHz", culprit.standardHertz);
       j.field("offTargetPercent", culprit.offTargetPercent);
     }
-    writeLossCheck(j, "alone", culprit.alone, nullptr, r.design.requirement.stopAboveReference);
+    writeLossCheck(j, "alone", culprit.alone, nullptr, nullptr,
+                   r.design.requirement.stopAboveReference);
     j.end();
   }
   j.end();
-  writeLossCheck(j, "tuned", s.tuned, nullptr, r.design.requirement.stopAboveReference);
+  // Only resonant pairs can be tuned.
+  if (!r.circuit().resonators.empty()) {
+    writeLossCheck(j, "tuned", s.tuned, nullptr, nullptr, r.design.requirement.stopAboveReference);
+  }
   j.end();
 }
 
@@ -320,6 +523,7 @@ void writeYieldFigures(JsonWriter& j, const YieldEstimate& y, const YieldFigures
   j.key("interval95Percent");
   j.value("[" + number(100.0 * f.interval95.low) + ", " + number(100.0 * f.interval95.high) + "]");
   writeLossSpread(j, "passLossDb", f.passLoss);
+  if (f.passFlatness) writeLossSpread(j, "passFlatnessDb", *f.passFlatness);
   writeLossSpread(j, "stopLossDb", f.stopLoss);
 }
 
@@ -371,8 +575,12 @@ void writeYield(JsonWriter& j, const DesignReport& r) {
   if (!r.yield) return;
   const YieldEstimate& y = *r.yield;
   j.beginObject("yield");
-  j.field("tolerancePercent", y.tolerancePercent);
-  j.field("around", r.standard ? "standard" : "exact");
+  if (y.ownTolerances) {
+    j.field("tolerances", "listed");
+  } else {
+    j.field("tolerancePercent", y.tolerancePercent);
+  }
+  j.field("around", r.listed ? "listed" : r.standard ? "standard" : "exact");
   j.field("distribution", distributionName(y.distribution));
   j.field("trials", y.trials);
   // A seed beyond 2^53 would not survive a reader's double: a string.
@@ -393,6 +601,7 @@ std::string formatJson(const DesignReport& report) {
   JsonWriter j;
   j.field("program", programAndVersion());
   writeDesign(j, report);
+  writeCoupled(j, report);
   writeCircuit(j, report);
   writeCheck(j, report);
   writeTuning(j, report);

@@ -1,5 +1,7 @@
 // The picture of a filter's response as data: its curves, mask, bundle of
-// trials, histograms and delays, in MHz and dB, as svg_plot.h draws them.
+// trials, histograms, delays and return losses, in MHz and dB, as
+// svg_plot.h draws them (on an axis of Hz, kHz, MHz or GHz as the span
+// suits).
 #ifndef FILTERCALC_DESIGN_WRITERS_PLOT_MODEL_H_
 #define FILTERCALC_DESIGN_WRITERS_PLOT_MODEL_H_
 
@@ -39,6 +41,11 @@ struct RequirementMask {
   std::vector<FrequencySpan> passBands;
   double guaranteeDb = 0;
   std::vector<FrequencySpan> stopBands;
+  // Parts of a finite Q: the pass band is judged by its flatness, and the
+  // ripple is drawn above this loss (the loss at the centre or DC, where
+  // the check reports it) instead of above 0 dB; the pass-band panel is
+  // drawn about it.
+  std::optional<double> passReferenceDb;
 };
 
 // Many curves of one kind, drawn thin and faint behind the others.
@@ -69,6 +76,13 @@ struct DelayCurve {
   std::vector<ResponsePoint> points;  // lossDb holds the delay in seconds
 };
 
+// The return loss of one of the plot's curves over the pass band: points
+// of (MHz, dB), a NaN breaking the line (outside the pass bands).
+struct ReturnLossCurve {
+  size_t curve;  // the index of the loss curve it belongs to: its colour and style
+  std::vector<ResponsePoint> points;  // lossDb holds the return loss
+};
+
 struct ResponsePlot {
   std::string title;
   FrequencyScale scale = FrequencyScale::kLinear;  // of both panels
@@ -82,6 +96,9 @@ struct ResponsePlot {
   // delay, on a linear axis from a little below the smallest to a little
   // above the largest value shown.
   std::vector<DelayCurve> delays;
+  // A fourth panel below those, over the same span: the return loss, from
+  // 0 dB at the top down.
+  std::vector<ReturnLossCurve> returnLosses;
 };
 
 enum class ResponseKind { kLowPass, kHighPass, kBandPass, kBandReject };

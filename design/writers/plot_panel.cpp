@@ -15,21 +15,36 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 PlotPanel makePanel(int number, std::string subtitle, const PlotArea& area, FrequencyScale scale,
                     FrequencySpan span, double wantedBottomDb, int dbTickCount,
-                    int frequencyTickCount) {
-  const RoundStep dbStep = roundStepAtLeast(wantedBottomDb / dbTickCount);
+                    int frequencyTickCount, double wantedTopDb, double unitMegahertz) {
+  const RoundStep dbStep = roundStepAtLeast((wantedBottomDb - wantedTopDb) / dbTickCount);
   const double bottomDb = roundUpToStep(wantedBottomDb, dbStep);
-  PlotPanel panel{
-      number,
-      std::move(subtitle),
-      area,
-      scale,
-      span,
-      bottomDb,
-      scale == FrequencyScale::kLogarithmic
-          ? logarithmicTicks(span.lowMegahertz, span.highMegahertz, frequencyTickCount)
-          : linearTicks(span.lowMegahertz, span.highMegahertz, frequencyTickCount),
-      ticksOfStep(0, bottomDb, dbStep)};
+  const double topDb = wantedTopDb == 0.0 ? 0.0 : -roundUpToStep(-wantedTopDb, dbStep);
+  const double low = span.lowMegahertz / unitMegahertz;
+  const double high = span.highMegahertz / unitMegahertz;
+  std::vector<AxisTick> frequencyTicks = scale == FrequencyScale::kLogarithmic
+                                             ? logarithmicTicks(low, high, frequencyTickCount)
+                                             : linearTicks(low, high, frequencyTickCount);
+  if (unitMegahertz != 1.0) {
+    for (AxisTick& tick : frequencyTicks) tick.value *= unitMegahertz;
+  }
+  PlotPanel panel{number,
+                  std::move(subtitle),
+                  area,
+                  scale,
+                  span,
+                  bottomDb,
+                  std::move(frequencyTicks),
+                  ticksOfStep(topDb, bottomDb, dbStep),
+                  topDb};
   return panel;
+}
+
+FrequencyUnit frequencyUnitOf(FrequencySpan span) {
+  constexpr FrequencyUnit kUnits[] = {{1e3, "GHz"}, {1.0, "MHz"}, {1e-3, "kHz"}, {1e-6, "Hz"}};
+  for (const FrequencyUnit& unit : kUnits) {
+    if (span.highMegahertz >= unit.megahertz) return unit;
+  }
+  return kUnits[std::size(kUnits) - 1];
 }
 
 DelayAxis delayAxisOf(const std::vector<DelayCurve>& delays) {
@@ -54,11 +69,11 @@ DelayAxis delayAxisOf(const std::vector<DelayCurve>& delays) {
   return {high, low, kUnits[u].unit, kUnits[u].name};
 }
 
-PlotPanel makeDelayPanel(int number, const PlotArea& area, FrequencyScale scale,
-                         FrequencySpan span, const DelayAxis& axis, int tickCount,
-                         int frequencyTickCount) {
+PlotPanel makeDelayPanel(int number, const PlotArea& area, FrequencyScale scale, FrequencySpan span,
+                         const DelayAxis& axis, int tickCount, int frequencyTickCount,
+                         double unitMegahertz) {
   PlotPanel panel = makePanel(number, "Group delay in the pass band", area, scale, span, 1.0,
-                              tickCount, frequencyTickCount);
+                              tickCount, frequencyTickCount, 0.0, unitMegahertz);
   // Delays in the labels' unit, round steps between the axis's ends.
   const double lowUnits = axis.bottom / axis.unit, highUnits = axis.top / axis.unit;
   const RoundStep step = roundStepAtLeast((highUnits - lowUnits) / tickCount);

@@ -23,9 +23,10 @@ struct PlotPanel {
   PlotArea area;
   FrequencyScale scale;
   FrequencySpan span;
-  double bottomDb;  // the top is 0 dB
+  double bottomDb;
   std::vector<AxisTick> frequencyTicks;
   std::vector<AxisTick> dbTicks;
+  double topDb = 0.0;  // 0 dB but for a pass band drawn about its loss
 
   double axisPosition(double megahertz) const {
     return scale == FrequencyScale::kLogarithmic ? std::log10(megahertz) : megahertz;
@@ -35,14 +36,19 @@ struct PlotPanel {
     const double high = axisPosition(span.highMegahertz);
     return area.left + (area.right - area.left) * (axisPosition(megahertz) - low) / (high - low);
   }
-  double y(double lossDb) const { return area.top + (area.bottom - area.top) * lossDb / bottomDb; }
+  double y(double lossDb) const {
+    return area.top + (area.bottom - area.top) * (lossDb - topDb) / (bottomDb - topDb);
+  }
 };
 
-// A loss panel over `span`, reaching down to `wantedBottomDb` rounded up to
-// a round step of about `dbTickCount` ticks.
+// A loss panel over `span`, from `wantedTopDb` (0 dB unless a pass band is
+// drawn about its loss) rounded down and reaching down to `wantedBottomDb`
+// rounded up to a round step of about `dbTickCount` ticks. The frequency
+// ticks fall on round values of the unit `unitMegahertz` MHz (1e-6 for Hz,
+// 1e-3 for kHz, 1e3 for GHz), labelled in it.
 PlotPanel makePanel(int number, std::string subtitle, const PlotArea& area, FrequencyScale scale,
                     FrequencySpan span, double wantedBottomDb, int dbTickCount,
-                    int frequencyTickCount);
+                    int frequencyTickCount, double wantedTopDb = 0.0, double unitMegahertz = 1.0);
 
 struct DelayAxis {
   double top, bottom;  // seconds at the top and the bottom of the area
@@ -53,9 +59,18 @@ struct DelayAxis {
 // The axis that holds every finite delay of the curves, a little padded.
 DelayAxis delayAxisOf(const std::vector<DelayCurve>& delays);
 
-PlotPanel makeDelayPanel(int number, const PlotArea& area, FrequencyScale scale,
-                         FrequencySpan span, const DelayAxis& axis, int tickCount,
-                         int frequencyTickCount);
+PlotPanel makeDelayPanel(int number, const PlotArea& area, FrequencyScale scale, FrequencySpan span,
+                         const DelayAxis& axis, int tickCount, int frequencyTickCount,
+                         double unitMegahertz = 1.0);
+
+// The unit of a plot's frequency axes: the largest of Hz, kHz, MHz and GHz
+// in which the span's upper end is at least 1, so that a 50 Hz notch reads
+// "50" Hz and not "0.00005" MHz.
+struct FrequencyUnit {
+  double megahertz;  // MHz per unit
+  const char* name;
+};
+FrequencyUnit frequencyUnitOf(FrequencySpan span);
 
 // A curve's points in the panel's coordinates, split where a point cannot
 // be placed (a NaN loss, a frequency not above 0 on a logarithmic axis) and

@@ -47,6 +47,15 @@ std::string exactValue(double value) {
   return std::string(text, result.ptr);
 }
 
+std::string rippleText(double db) {
+  // A float's ripple (0.1f) lies 1e-8 from its two decimals.
+  constexpr double kHeld = 1e-6;
+  if (std::fabs(std::round(db * 100.0) / 100.0 - db) <= kHeld * std::fabs(db)) {
+    return formatted("%.2f", db);
+  }
+  return formatted("%.4g", db);
+}
+
 std::string wholeOrFull(double value) {
   if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
     return formatted("%.0f", value);
@@ -63,6 +72,7 @@ std::string standardQuantity(double value, const char* unit) {
 }
 
 std::string builtValuesText(const DesignReport& report) {
+  if (report.partsList) return "listed parts from " + report.partsList->name;
   if (!report.standard) return "values at full precision";
   return seriesText(report.standard->series) + " standard values";
 }
@@ -70,10 +80,32 @@ std::string builtValuesText(const DesignReport& report) {
 std::string seriesText(ESeries series) { return std::string(seriesName(series)); }
 
 std::string ladderWords(const DesignReport& report) {
+  if (report.design.coupled) return "of " + coupledFormName(report.design.coupled->structure);
   return report.design.table ? "as the sheet draws it" : "in the sheets' pattern";
 }
 
+std::string coupledFormName(const CoupledStructure& structure) {
+  return std::string(topologyName(structure.topology)) + " coupled resonators";
+}
+
+std::string tuningRuleText(const DesignReport& report) {
+  const ResonatorTuning& tuning = report.design.tuning;
+  if (tuning.rule == ResonatorTuning::Rule::kOwnResonance) {
+    return "each resonant pair's capacitor trimmed until the pair resonates at its target";
+  }
+  return tuning.structure.topology == CoupledTopology::kTopC
+             ? "each resonator's own capacitor trimmed until the resonator, its neighbours' "
+               "nodes shorted to ground, resonates at its target (Dishal's alignment)"
+             : "each resonator's own capacitor trimmed until the resonator, its neighbours' "
+               "series resonators opened, resonates at its target (Dishal's alignment)";
+}
+
 std::string originText(const DesignReport& report) {
+  if (report.design.synthesis && report.design.coupled) {
+    return ", synthesised (" +
+           std::string(approximationName(report.design.synthesis->approximation)) + ", " +
+           coupledFormName(report.design.coupled->structure) + "), not the calculator's sheet";
+  }
   if (report.design.synthesis) {
     return ", synthesised (" + std::string(approximationName(report.design.synthesis->approximation)) +
            "), not the calculator's sheet";

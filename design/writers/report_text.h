@@ -21,6 +21,11 @@ std::string exactValue(double value);
 // a decimal point when it is whole: "50", "40", "12.5".
 std::string wholeOrFull(double value);
 
+// A ripple as the text writes it: two decimals where they hold it ("0.10",
+// "0.05", the table's ripples), else four significant digits ("0.001",
+// "0.005486"), so that no ripple reads as "0.00" or "0.01" it is not.
+std::string rippleText(double db);
+
 // Six significant digits, an SI prefix as the sheet chooses it, and the
 // unit: "1.23457 uH", "10.0000 MHz".
 std::string siQuantity(double value, const char* unit);
@@ -46,6 +51,14 @@ std::string ladderWords(const DesignReport& report);
 
 // The sentence of --meet-edges: how this design differs from the sheet's.
 std::string meetEdgesNotice(FilterType kind);
+
+// How the design's resonators are tuned, after "every resonator tuned:"
+// in a sentence: "each resonant pair's capacitor trimmed until the pair
+// resonates at its target", or a coupled form's alignment.
+std::string tuningRuleText(const DesignReport& report);
+
+// A coupled form in words: "top-C coupled resonators".
+std::string coupledFormName(const CoupledStructure& structure);
 
 }  // namespace filtercalc
 

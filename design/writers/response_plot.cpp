@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "design/writers/report_text.h"
 
@@ -41,10 +42,16 @@ std::vector<ResponsePoint> pointsOf(const std::vector<CurvePoint>& samples) {
 std::string titleOf(const DesignReport& r) {
   const FilterDesign& d = r.design;
   char text[256];
-  std::snprintf(text, sizeof text, "%s, order %d, %s ohm: ripple %.2f dB, %s dB guaranteed%s",
+  const std::string coupled =
+      d.coupled ? " (synthesised, " + coupledFormName(d.coupled->structure) + ")" : "";
+  std::snprintf(text, sizeof text, "%s, order %d, %s ohm: ripple %s dB, %s dB guaranteed%s",
                 kindName(r.kind()), d.order, wholeOrFull(d.impedanceOhms).c_str(),
-                d.requirement.rippleDb, wholeOrFull(d.requirement.guaranteeDb).c_str(),
-                d.synthesis ? " (synthesised)" : d.table && d.table->meetEdges ? " (--meet-edges)" : "");
+                rippleText(d.requirement.rippleDb).c_str(),
+                wholeOrFull(d.requirement.guaranteeDb).c_str(),
+                d.coupled                       ? coupled.c_str()
+                : d.synthesis                   ? " (synthesised)"
+                : d.table && d.table->meetEdges ? " (--meet-edges)"
+                                                : "");
   return text;
 }
 
@@ -59,25 +66,34 @@ CurveBundle trialBundle(const DesignReport& r, const ResponseCurves& curves) {
   return bundle;
 }
 
-// The histograms of the trials' losses, as drawn and (with --tuned) tuned.
+// The histograms of the trials' losses, as drawn and (with --tuned) tuned,
+// each over its own losses: the tuned trials' lie far closer together than
+// the drawn ones', and bins over both would hold them all in one.
 std::vector<LossHistogram> lossHistograms(const DesignReport& r) {
   const YieldEstimate& y = *r.yield;
   const Requirement& q = r.design.requirement;
-  // With a finite Q the pass band is judged by its flatness: that is what
-  // its histogram shows against the ripple.
-  LossHistogram pass{q.judgeFlatness ? "Flatness of the pass band" : "Largest loss in the pass band",
-                     {}, passLimitDb(q), true};
-  // A predistorted design's limit is the design's own, over its reference
-  // loss; each trial is judged over its own.
-  LossHistogram stop{"Smallest loss in the stop band", {}, stopLimitDb(q, r.exact), false};
-  const auto add = [&](const char* label, const YieldFigures& figures) {
-    pass.series.push_back(
-        {label, q.judgeFlatness ? figures.passFlatness : figures.passLoss.sorted, ""});
-    stop.series.push_back({label, figures.stopLoss.sorted, ""});
+  std::vector<LossHistogram> histograms;
+  const auto add = [&](const char* suffix, const YieldFigures& figures) {
+    // With a finite Q the pass band is judged by its flatness: that is what
+    // its histogram shows against the ripple.
+    histograms.push_back(
+        {std::string(q.judgeFlatness ? "Flatness of the pass band"
+                                     : "Largest loss in the pass band") +
+             suffix,
+         {{"", q.judgeFlatness ? figures.passFlatness->sorted : figures.passLoss.sorted, ""}},
+         passLimitDb(q),
+         true});
+    histograms.push_back({std::string("Smallest loss in the stop band") + suffix,
+                          {{"", figures.stopLoss.sorted, ""}},
+                          // A predistorted design's limit is the design's
+                          // own, over its reference loss; each trial is
+                          // judged over its own.
+                          stopLimitDb(q, r.exact),
+                          false});
   };
-  add("Trials as drawn (histograms)", y.drawn);
-  if (y.tuned) add("Trials tuned (histograms)", *y.tuned);
-  return {std::move(pass), std::move(stop)};
+  add(y.tuned ? ", as drawn" : "", y.drawn);
+  if (y.tuned) add(", tuned", *y.tuned);
+  return histograms;
 }
 
 MaskEdges maskEdges(const BandEdges& e) {
@@ -100,15 +116,29 @@ ResponsePlot responsePlotOf(const DesignReport& r) {
     const size_t index = plot.curves.size();
     plot.curves.push_back({std::move(label), pointsOf(circuit.lossDb), "", style});
     plot.delays.push_back({index, pointsOf(circuit.delaySeconds)});
+    plot.returnLosses.push_back({index, pointsOf(circuit.returnLossDb)});
   };
   add("Exact values", curves.exact, LineStyle::kSolid);
   if (curves.printed) add("Values as printed on the sheet", *curves.printed, LineStyle::kDashed);
   if (curves.standard) add(builtValuesText(r), *curves.standard, LineStyle::kSolid);
+  if (curves.listed) {
+    // The legend's line holds the list's own name and the first 16 digits of
+    // its digest (64 bits, enough to tell lists apart); the other outputs
+    // give all of it.
+    const std::string file = std::filesystem::path(r.partsList->name).filename().string();
+    add("Listed parts (" + file + ", SHA-256 " + r.partsList->sha256.substr(0, 16) + "...)",
+        *curves.listed, LineStyle::kSolid);
+  }
   const Requirement& q = r.design.requirement;
   // Between unequal terminations the limits lie the flat loss higher.
-  // A predistorted design's, over its own losses.
-  plot.mask = requirementMask(responseKind(kind), passLimitDb(q, r.exact), stopLimitDb(q, r.exact),
+  // A predistorted design's stop band lies the guarantee above its own
+  // reference loss.
+  plot.mask = requirementMask(responseKind(kind), passLimitDb(q), stopLimitDb(q, r.exact),
                               maskEdges(q.edges));
+  // With a finite Q the flatness is judged, about the loss the check
+  // reports: the pass band is drawn about it.
+  if (q.judgeFlatness && r.exact.referenceLossDb)
+    plot.mask.passReferenceDb = *r.exact.referenceLossDb;
   if (r.yield) {
     plot.bundle = trialBundle(r, curves);
     plot.histograms = lossHistograms(r);

@@ -8,8 +8,12 @@
 //
 // With --tolerance the kept trials of the yield (the first 50, tuned with
 // --tuned) are drawn faintly behind, and a row of two histograms shows the
-// largest pass-band loss and the smallest stop-band loss of every trial
-// against the ripple and the guarantee, as drawn and, with --tuned, tuned.
+// largest pass-band loss (with a finite Q its flatness) and the smallest
+// stop-band loss of every trial against the ripple and the guarantee, as
+// drawn and, with --tuned, a second row the same of the tuned trials, each
+// histogram binned over its own losses. With a finite Q the mask's ripple
+// lies above the exact circuit's reference loss. Each circuit's group delay
+// and return loss over the pass band are drawn in panels of their own.
 #ifndef FILTERCALC_DESIGN_WRITERS_RESPONSE_PLOT_H_
 #define FILTERCALC_DESIGN_WRITERS_RESPONSE_PLOT_H_
 

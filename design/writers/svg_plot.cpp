@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <string_view>
 
@@ -83,6 +82,15 @@ constexpr double kSmallestBundleStep = 1.0;
 // zoom to this multiple of the ripple (both then rounded up to a tick).
 constexpr double kFullRangePerGuarantee = 1.5;
 constexpr double kZoomRangePerRipple = 1.6;
+// A pass band drawn about its reference loss (a finite Q) shows this much
+// of the ripple above the reference as well.
+constexpr double kZoomRoomAboveReference = 0.3;
+// The return-loss panel reaches down to this multiple of the worst return
+// loss drawn, and at least kSmallestReturnLossRangeDb.
+constexpr double kReturnLossRangePerWorst = 2.5;
+constexpr double kSmallestReturnLossRangeDb = 10.0;
+// Histograms stand side by side, this many to a row.
+constexpr int kHistogramsPerRow = 2;
 constexpr int kFullDbTickCount = 6;
 constexpr int kZoomDbTickCount = 5;
 constexpr int kFrequencyTickCount = 8;
@@ -99,7 +107,8 @@ Rectangle plotArea(int top, int height) {
 
 class SvgDocument {
  public:
-  explicit SvgDocument(const ResponsePlot& plot) : plot_(plot) {}
+  explicit SvgDocument(const ResponsePlot& plot)
+      : plot_(plot), unit_(frequencyUnitOf(plot.fullSpan)) {}
 
   std::string write() {
     std::vector<LegendEntry> legend = legendEntries();
@@ -107,43 +116,57 @@ class SvgDocument {
     const int fullTop = kLegendTop + legendRows * kLegendRowHeight + 30;
     const int zoomTop = fullTop + kFullPanelHeight + kGapBetweenPanels;
     const int delayTop = zoomTop + kZoomPanelHeight + kGapBetweenPanels;
-    const int belowZoom = plot_.delays.empty() ? zoomTop + kZoomPanelHeight
-                                               : delayTop + kZoomPanelHeight;
-    const int histogramTop = belowZoom + kGapBetweenPanels;
-    const int height =
-        (plot_.histograms.empty() ? belowZoom : histogramTop + kHistogramPanelHeight) +
-        kBottomMargin;
-    const Panel full = makePanel(1, "Full response", plotArea(fullTop, kFullPanelHeight),
-                                 plot_.scale, plot_.fullSpan,
-                                 kFullRangePerGuarantee * plot_.mask.guaranteeDb, kFullDbTickCount,
-                                 kFrequencyTickCount);
+    int below = plot_.delays.empty() ? zoomTop + kZoomPanelHeight : delayTop + kZoomPanelHeight;
+    const int returnTop = below + kGapBetweenPanels;
+    if (!plot_.returnLosses.empty()) below = returnTop + kZoomPanelHeight;
+    const int histogramTop = below + kGapBetweenPanels;
+    const int count = static_cast<int>(plot_.histograms.size());
+    const int histogramRows = (count + kHistogramsPerRow - 1) / kHistogramsPerRow;
+    const int height = (count == 0 ? below
+                                   : histogramTop + histogramRows * kHistogramPanelHeight +
+                                         (histogramRows - 1) * kGapBetweenPanels) +
+                       kBottomMargin;
+    const double unit = unit_.megahertz;
+    const Panel full =
+        makePanel(1, "Full response", plotArea(fullTop, kFullPanelHeight), plot_.scale,
+                  plot_.fullSpan, kFullRangePerGuarantee * plot_.mask.guaranteeDb, kFullDbTickCount,
+                  kFrequencyTickCount, 0.0, unit);
+    const double ripple = plot_.mask.rippleDb;
+    const double reference = plot_.mask.passReferenceDb.value_or(0.0);
+    const double zoomTopDb =
+        reference > 0.0 ? std::max(0.0, reference - kZoomRoomAboveReference * ripple) : 0.0;
     const Panel zoom = makePanel(2, "Pass band", plotArea(zoomTop, kZoomPanelHeight), plot_.scale,
-                                 plot_.passBandSpan, kZoomRangePerRipple * plot_.mask.rippleDb,
-                                 kZoomDbTickCount, kFrequencyTickCount);
+                                 plot_.passBandSpan, reference + kZoomRangePerRipple * ripple,
+                                 kZoomDbTickCount, kFrequencyTickCount, zoomTopDb, unit);
 
     const DelayAxis delayAxis = delayAxisOf(plot_.delays);
     const Panel delay =
         makeDelayPanel(3, plotArea(delayTop, kZoomPanelHeight), plot_.scale, plot_.passBandSpan,
-                       delayAxis, kZoomDbTickCount, kFrequencyTickCount);
-    if (plot_.delays.empty()) {
-      writeHeader(height, {&full, &zoom});
-    } else {
-      writeHeader(height, {&full, &zoom, &delay});
-    }
+                       delayAxis, kZoomDbTickCount, kFrequencyTickCount, unit);
+    const Panel match = makePanel(
+        4, "Return loss in the pass band", plotArea(returnTop, kZoomPanelHeight), plot_.scale,
+        plot_.passBandSpan, returnLossRange(), kZoomDbTickCount, kFrequencyTickCount, 0.0, unit);
+    std::vector<const Panel*> panels = {&full, &zoom};
+    if (!plot_.delays.empty()) panels.push_back(&delay);
+    if (!plot_.returnLosses.empty()) panels.push_back(&match);
+    writeHeader(height, panels);
     writeLegend(legend);
     writePanel(full);
     writePanel(zoom);
     if (!plot_.delays.empty()) writeDelayPanel(delay, delayAxis);
-    const int count = static_cast<int>(plot_.histograms.size());
+    if (!plot_.returnLosses.empty()) writeReturnLossPanel(match);
     for (int i = 0; i < count; ++i) {
-      const int width = (kPlotRight - kPlotLeft - (count - 1) * kGapBetweenHistograms) / count;
-      const int left = kPlotLeft + i * (width + kGapBetweenHistograms);
+      // Each row holds kHistogramsPerRow of them across the plot's width.
+      const int columns = std::min(kHistogramsPerRow, count);
+      const int width = (kPlotRight - kPlotLeft - (columns - 1) * kGapBetweenHistograms) / columns;
+      const int left = kPlotLeft + (i % columns) * (width + kGapBetweenHistograms);
+      const int top = histogramTop + (i / columns) * (kHistogramPanelHeight + kGapBetweenPanels);
       const LossHistogram& histogram = plot_.histograms[static_cast<size_t>(i)];
       writeHistogram(histogram,
                      layOutHistogram(histogram, i + 1,
-                                     {static_cast<double>(left), static_cast<double>(histogramTop),
+                                     {static_cast<double>(left), static_cast<double>(top),
                                       static_cast<double>(left + width),
-                                      static_cast<double>(histogramTop + kHistogramPanelHeight)}));
+                                      static_cast<double>(top + kHistogramPanelHeight)}));
     }
     out_ += "</svg>\n";
     return std::move(out_);
@@ -183,8 +206,15 @@ class SvgDocument {
           {plot_.curves[i].label, Swatch::kCurve, curveColour(i), plot_.curves[i].style});
     }
     if (plot_.bundle) entries.push_back({plot_.bundle->label, Swatch::kBundle, bundleColour()});
-    entries.push_back({"Requirement: ripple " + formatDb(plot_.mask.rippleDb) +
-                           " dB in the pass band, at least " + formatDb(plot_.mask.guaranteeDb) +
+    // The ripple to a millionth of a dB: a ripple of 0.0055 dB is no
+    // 0.005 dB, as three decimals would have it.
+    const std::string ripple = formatFixed(plot_.mask.rippleDb, 6);
+    const std::string pass = plot_.mask.passReferenceDb
+                                 ? "flatness " + ripple + " dB above " +
+                                       formatDb(*plot_.mask.passReferenceDb) +
+                                       " dB in the pass band"
+                                 : "ripple " + ripple + " dB in the pass band";
+    entries.push_back({"Requirement: " + pass + ", at least " + formatDb(plot_.mask.guaranteeDb) +
                            " dB in the stop band",
                        Swatch::kMask, kMaskColour});
     // The series of the histograms, where there are several to tell apart.
@@ -218,7 +248,7 @@ class SvgDocument {
     return row + 1;
   }
 
-  void writeHeader(int height, std::initializer_list<const Panel*> panels) {
+  void writeHeader(int height, const std::vector<const Panel*>& panels) {
     const std::string width = std::to_string(kWidth);
     const std::string heightText = std::to_string(height);
     out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
@@ -321,7 +351,42 @@ class SvgDocument {
       if (!tick.label.empty()) x.push_back({panel.x(tick.value), &tick.label});
     }
     for (const Tick& tick : panel.dbTicks) y.push_back({panel.y(tick.value), &tick.label});
-    writeAxes(panel.area, x, y, "x-tick", "y-tick", "Frequency (MHz)", valueTitle);
+    const std::string title = std::string("Frequency (") + unit_.name + ")";
+    writeAxes(panel.area, x, y, "x-tick", "y-tick", title.c_str(), valueTitle);
+  }
+
+  // The return-loss panel's depth: the worst return loss drawn, well below
+  // the top, and the better match about it.
+  double returnLossRange() const {
+    double worst = 0.0;
+    bool any = false;
+    for (const ReturnLossCurve& curve : plot_.returnLosses) {
+      double least = HUGE_VAL;
+      for (const ResponsePoint& p : curve.points) {
+        if (std::isfinite(p.lossDb)) least = std::min(least, p.lossDb);
+      }
+      if (std::isfinite(least)) worst = std::max(worst, least), any = true;
+    }
+    return std::min(kLargestLimitDb, std::max(kSmallestReturnLossRangeDb,
+                                              any ? kReturnLossRangePerWorst * worst : 0.0));
+  }
+
+  void writeReturnLossPanel(const Panel& panel) {
+    const std::string clip = "url(#clip-" + std::to_string(panel.number) + ")";
+    const Rectangle& a = panel.area;
+    out_ += "<g class=\"panel\" id=\"panel-" + std::to_string(panel.number) + "\">\n";
+    writeSubtitleAndArea(a, panel.subtitle, "plot-area");
+    writeGrid(panel);
+    writeFrame(a);
+    writePanelAxes(panel, "Return loss (dB)");
+    out_ += "<g class=\"curves\" clip-path=\"" + clip + "\">\n";
+    for (const ReturnLossCurve& curve : plot_.returnLosses) {
+      if (curve.curve >= plot_.curves.size()) continue;
+      ResponseCurve placed = plot_.curves[curve.curve];
+      placed.points = curve.points;
+      writeCurve(placed, curve.curve, panel);
+    }
+    out_ += "</g>\n</g>\n";
   }
 
   void writeDelayPanel(const Panel& panel, const DelayAxis& axis) {
@@ -367,8 +432,9 @@ class SvgDocument {
   // the ripple line down); over a stop band, loss short of the guarantee
   // (from 0 dB down to the guarantee line).
   void writeMask(const Panel& panel) {
+    const double reference = plot_.mask.passReferenceDb.value_or(0.0);
     for (const FrequencySpan& band : plot_.mask.passBands) {
-      writeMaskRegion(panel, band, plot_.mask.rippleDb, kInfinity);
+      writeMaskRegion(panel, band, reference + plot_.mask.rippleDb, kInfinity);
     }
     for (const FrequencySpan& band : plot_.mask.stopBands) {
       writeMaskRegion(panel, band, -kInfinity, plot_.mask.guaranteeDb);
@@ -583,6 +649,7 @@ class SvgDocument {
   }
 
   const ResponsePlot& plot_;
+  FrequencyUnit unit_;
   std::string out_;
 };
 
@@ -632,7 +699,7 @@ bool checkMask(const RequirementMask& mask, std::string& error) {
 
 RequirementMask requirementMask(ResponseKind kind, double rippleDb, double guaranteeDb,
                                 const MaskEdges& edges) {
-  RequirementMask mask{rippleDb, {}, guaranteeDb, {}};
+  RequirementMask mask{rippleDb, {}, guaranteeDb, {}, std::nullopt};
   switch (kind) {
     case ResponseKind::kLowPass:
       mask.passBands = {{0, edges.lowerPassMegahertz}};

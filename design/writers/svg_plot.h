@@ -1,5 +1,7 @@
 // The picture of a filter's response: insertion loss in dB against
-// frequency in MHz as an SVG 1.1 document, in panels one above the other.
+// frequency as an SVG 1.1 document, in panels one above the other. The
+// frequencies are given in MHz and the axes labelled in Hz, kHz, MHz or
+// GHz, whichever the full span's upper end is at least 1 of.
 //
 // The upper panel shows the whole response over the span the caller
 // chooses, from 0 dB at the top down to about one and a half times the
@@ -17,13 +19,19 @@
 // unlabelled grid lines at the other integers), or 1-2-5 steps on a
 // logarithmic axis that spans too little of a decade for that.
 //
+// With parts of a finite Q the pass band is judged by its flatness about
+// its loss: the zoom is then drawn from a little above the reference loss
+// the mask gives, and the mask's ripple lies above that loss.
+//
 // A third panel may show the group delay over the same span as the zoom,
-// each curve in the colour and style of its loss curve.
+// and a fourth the return loss, each curve in the colour and style of its
+// loss curve.
 //
 // Behind the curves a plot may hold a bundle of many more (the trials of a
 // tolerance yield), thin and faint, under one entry of the legend. Below
 // the two panels it may hold a row of histograms of a loss over those
-// trials (count per bin of dB, the bins a round width on round values),
+// trials (count per bin of dB, the bins a round width on round values), two
+// to a row,
 // each with the requirement's limit drawn as a line and the side of it that
 // misses shaded as the mask is. A histogram's first series is drawn as
 // filled bars, any further one as an outline over them, so that two ways

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "design/making/coupled_layout.h"
 #include "design/writers/output_formats.h"
 #include "platform/printable_text.h"
 
@@ -170,13 +171,84 @@ std::string predistortionLines(const DesignReport& r) {
   return t;
 }
 
+// The parts list and the strays, as the model takes them.
+std::string partsListLines(const DesignReport& r) {
+  std::string t;
+  if (r.listed) {
+    const PartsList& list = *r.partsList;
+    t += line("Parts list: %s, SHA-256 %s, %zu rows.", printable(list.name).c_str(),
+              list.sha256.c_str(), list.rows.size());
+    t += line("  Each part the nearest listed one%s, with its own tolerance and its own Q at its "
+              "own f: an inductor L in series with 2 pi f L / Q, a capacitor C in parallel with "
+              "Q / (2 pi f C). A part with a self-resonance SRF: an inductor with "
+              "1/((2 pi SRF)^2 L) across it, a capacitor with 1/((2 pi SRF)^2 C) in series. The "
+              "pass band is judged by its flatness.",
+              r.combine ? " or a pair of listed ones in series or in parallel, where the pair "
+                          "lands closer by more than the part's tolerance"
+                        : "");
+  }
+  if (r.design.stray) {
+    const StrayCapacitance& s = *r.design.stray;
+    t += line("Stray capacitance: %g pF from every node to ground%s.", s.farads * 1e12,
+              s.compensatedNodes.empty() ? ""
+                                         : ", taken out of the shunt capacitor of every node "
+                                           "that has one");
+  }
+  return t;
+}
+
+// A coupled-resonator form's own lines of the design (below).
+std::string coupledDesignText(const DesignReport& r);
+
+// Why the design has its order: the lowest that reaches the attenuation, or
+// the lowest the terminations take above one that reaches it, or --order.
+std::string orderText(const DesignReport& r) {
+  const FilterDesign& d = r.design;
+  const SynthesisOrigin& s = *d.synthesis;
+  const std::string guarantee = wholeOrFull(d.requirement.guaranteeDb) + " dB";
+  // Why the lowest order that reaches it is not realisable: an even
+  // Chebyshev order's ripple at DC, else a part that comes out negative.
+  const auto why = [&](int order) {
+    char text[256];
+    if (s.evenOrderLoadRatio && order % 2 == 0) {
+      std::snprintf(text, sizeof text,
+                    "it has its ripple at DC and needs a load over source of %.3g or %.3g",
+                    *s.evenOrderLoadRatio, 1.0 / *s.evenOrderLoadRatio);
+      return std::string(text);
+    }
+    return std::string("it has no ladder with every part positive between these terminations");
+  };
+  if (!s.orderForced) {
+    if (s.lowestOrder && *s.lowestOrder < d.order) {
+      return line(
+          "  Order %d is the lowest that reaches %s at these edges, but %s; the lowest "
+          "realisable order is %d.",
+          *s.lowestOrder, guarantee.c_str(), why(*s.lowestOrder).c_str(), d.order);
+    }
+    return line("  The lowest order that reaches %s at these edges.", guarantee.c_str());
+  }
+  if (!s.lowestOrder) {
+    return line("  Order %d as --order forces it; no order up to 25 reaches %s.", d.order,
+                guarantee.c_str());
+  }
+  if (!s.lowestRealisableOrder || *s.lowestRealisableOrder == *s.lowestOrder) {
+    return line("  Order %d as --order forces it; the lowest that reaches %s is %d.", d.order,
+                guarantee.c_str(), *s.lowestOrder);
+  }
+  return line(
+      "  Order %d as --order forces it; order %d is the lowest that reaches %s, but %s; "
+      "the lowest realisable order is %d.",
+      d.order, *s.lowestOrder, guarantee.c_str(), why(*s.lowestOrder).c_str(),
+      *s.lowestRealisableOrder);
+}
+
 std::string designSection(const DesignReport& r) {
   const FilterDesign& d = r.design;
   const FilterType kind = r.kind();
-  std::string t = line("%s: %s, %s ohm, ripple %.2f dB, guaranteed %s dB",
-                       programAndVersion().c_str(), kindName(kind),
-                       wholeOrFull(d.impedanceOhms).c_str(), d.requirement.rippleDb,
-                       wholeOrFull(d.requirement.guaranteeDb).c_str());
+  std::string t = line(
+      "%s: %s, %s ohm, ripple %s dB, guaranteed %s dB", programAndVersion().c_str(), kindName(kind),
+      wholeOrFull(d.impedanceOhms).c_str(), rippleText(d.requirement.rippleDb).c_str(),
+      wholeOrFull(d.requirement.guaranteeDb).c_str());
   t += line("Edges: %s", edgesText(r.design.edges).c_str());
   const PartQuality& quality = r.circuit().quality;
   if (!quality.lossless()) {
@@ -190,6 +262,7 @@ std::string designSection(const DesignReport& r) {
               "in parallel with Q / (2 pi f C), f = %s. The pass band is judged by its flatness.",
               parts.c_str(), megahertz(quality.atHertz).c_str(), megahertz(quality.atHertz).c_str());
   }
+  t += partsListLines(r);
   if (d.table) {
     const TableOrigin& table = *d.table;
     t += line("Table: %s", printable(table.path).c_str());
@@ -207,7 +280,9 @@ std::string designSection(const DesignReport& r) {
           d.kRequired, table.kTolerance);
     }
   }
-  if (d.synthesis) {
+  if (d.synthesis && d.coupled) {
+    t += "\n" + coupledDesignText(r);
+  } else if (d.synthesis) {
     const SynthesisOrigin& s = *d.synthesis;
     t += "\n";
     const std::string name(approximationName(s.approximation));
@@ -220,21 +295,11 @@ std::string designSection(const DesignReport& r) {
     if (d.predistortion) {
       t += predistortionLines(r);
     } else if (s.withMargins) {
-      t += line("  Designed with margins for a yield: the order and the margins the search "
-                "below chose.");
-    } else if (!s.orderForced && s.lowestOrder && *s.lowestOrder < d.order) {
-      t += line("  The lowest order that reaches %s dB at these edges, %d, has no ladder with "
-                "every part positive between these terminations: the next that has one.",
-                wholeOrFull(d.requirement.guaranteeDb).c_str(), *s.lowestOrder);
-    } else if (!s.orderForced) {
-      t += line("  The lowest order that reaches %s dB at these edges.",
-                wholeOrFull(d.requirement.guaranteeDb).c_str());
-    } else if (s.lowestOrder) {
-      t += line("  Order %d as --order forces it; the lowest that reaches %s dB is %d.", d.order,
-                wholeOrFull(d.requirement.guaranteeDb).c_str(), *s.lowestOrder);
+      t += line(
+          "  Designed with margins for a yield: the order and the margins the search "
+          "below chose.");
     } else {
-      t += line("  Order %d as --order forces it; no order up to 25 reaches %s dB.", d.order,
-                wholeOrFull(d.requirement.guaranteeDb).c_str());
+      t += orderText(r);
     }
     if (s.dual) {
       t += line("  The dual ladder: every series branch of the sheets' pattern a shunt one and "
@@ -261,8 +326,13 @@ std::string designSection(const DesignReport& r) {
                 s.functionRippleDb, s.functionAttenuationDb);
     }
   }
-  if (d.centreHertz && d.bandwidthHertz) {
-    t += line("  Centre %s, bandwidth %s.", megahertz(*d.centreHertz).c_str(),
+  if (d.centreHertz && d.bandwidthHertz && r.passWidthHertz && r.stopWidthHertz) {
+    const std::string widths = kind == FilterType::kBandPass
+                                   ? "pass bandwidth " + megahertz(*r.passWidthHertz)
+                                   : "stop bandwidth " + megahertz(*r.stopWidthHertz) +
+                                         ", pass edges " + megahertz(*r.passWidthHertz) + " apart";
+    t += line("  Centre %s, %s; normalisation bandwidth %s (the band transformation's).",
+              megahertz(*d.centreHertz).c_str(), widths.c_str(),
               megahertz(*d.bandwidthHertz).c_str());
   }
   return t + "\n";
@@ -285,14 +355,81 @@ std::string ladderSection(const DesignReport& r) {
 
 std::string seriesLabel(const DesignReport& r) { return seriesText(r.standard->series); }
 
+// The label of the third column of the check: the standard series' or the
+// listed parts'.
+std::string thirdLabel(const DesignReport& r) {
+  return r.standard ? seriesText(r.standard->series) + " values" : "Listed parts";
+}
+
+// With --parts, the circuit of the listed parts; with strays alone, the
+// strays.
+std::string builtSection(const DesignReport& r) {
+  if (r.builtParts.empty()) return "";
+  std::string t;
+  if (r.listed) {
+    t += line("Built of the listed parts, each with its own parasitic elements:");
+    for (const BranchRow& branch : r.builtBranches) {
+      t += line("  %-11s %s", branch.position.c_str(), branch.formula.c_str());
+    }
+    t += line("  %-10s %-11s %-15s %-10s %-20s %-12s %s", "Part", "Position", "Value", "Tolerance",
+              "Q", "SRF", "Listed as");
+  } else {
+    t += line("The board's strays, from every node to ground:");
+  }
+  for (const BuiltPartRow& part : r.builtParts) {
+    const std::string value = siQuantity(part.value, part.unit);
+    if (!part.line) {
+      const std::string what = std::string(part.role) == "stray"
+                                   ? "stray capacitance"
+                                   : "self-resonance of " + part.belongsTo;
+      t += trimmed(line("  %-10s %-11s %-15s %s", part.label.c_str(), part.position.c_str(),
+                        value.c_str(), what.c_str()));
+      continue;
+    }
+    char tolerance[32], q[48], srf[32];
+    std::snprintf(tolerance, sizeof tolerance, "%g %%", *part.tolerancePercent);
+    std::snprintf(q, sizeof q, "%g at %s", *part.q, megahertz(*part.qAtHertz).c_str());
+    std::snprintf(srf, sizeof srf, "%s", part.srfHertz ? megahertz(*part.srfHertz).c_str() : "-");
+    const std::string listed =
+        "line " + std::to_string(*part.line) + (part.name.empty() ? "" : ": " + printable(part.name));
+    t += trimmed(line("  %-10s %-11s %-15s %-10s %-20s %-12s %s", part.label.c_str(),
+                      part.position.c_str(), value.c_str(), tolerance, q, srf, listed.c_str()));
+  }
+  return t + "\n";
+}
+
 // The sheet's column is there for a table design only.
 std::string componentSection(const DesignReport& r) {
   const bool sheet = r.design.sheet.has_value();
   const SynthesisOrigin* synthesis = r.design.synthesis ? &*r.design.synthesis : nullptr;
   std::string t = line("Components, %s",
-                       !synthesis         ? "in the sheet's order"
-                       : synthesis->dual ? "in signal order"
-                                         : "in the order of the sheets' pattern");
+                       !synthesis                          ? "in the sheet's order"
+                       : synthesis->dual || r.design.coupled ? "in signal order"
+                                                             : "in the order of the sheets' pattern");
+  if (r.listed) {
+    t += sheet ? line("  %-6s %-11s %-15s %-13s %-19s %-9s %s", "Part", "Position", "Value",
+                      "On the sheet", "Listed", "Deviation", "From the list")
+               : line("  %-6s %-11s %-15s %-19s %-9s %s", "Part", "Position", "Value", "Listed",
+                      "Deviation", "From the list");
+    for (const ComponentRow& row : r.components) {
+      if (row.parasitic) continue;
+      const PartBuild& b = *row.build;
+      std::string listed = standardQuantity(b.first.value, row.unit);
+      if (b.second) {
+        listed += (b.parallel ? " || " : " + ") + standardQuantity(b.second->value, row.unit);
+      }
+      char deviation[32];
+      std::snprintf(deviation, sizeof deviation, "%+.2f %%", *row.listedDeviationPercent);
+      const std::string value = siQuantity(row.exact, row.unit);
+      t += sheet ? trimmed(line("  %-6s %-11s %-15s %-13s %-19s %-9s %s", row.label.c_str(),
+                                row.position.c_str(), value.c_str(), row.sheetField->c_str(),
+                                listed.c_str(), deviation, row.listedNames.c_str()))
+                 : trimmed(line("  %-6s %-11s %-15s %-19s %-9s %s", row.label.c_str(),
+                                row.position.c_str(), value.c_str(), listed.c_str(), deviation,
+                                row.listedNames.c_str()));
+    }
+    return t + "\n";
+  }
   if (r.standard) {
     const std::string series = seriesLabel(r);
     t += sheet ? line("  %-6s %-11s %-15s %-13s %-11s %s", "Part", "Position", "Value",
@@ -304,6 +441,7 @@ std::string componentSection(const DesignReport& r) {
                : line("  %-6s %-11s %s", "Part", "Position", "Value");
   }
   for (const ComponentRow& row : r.components) {
+    if (row.parasitic) continue;
     const std::string value = siQuantity(row.exact, row.unit);
     const char* label = row.label.c_str();
     const char* position = row.position.c_str();
@@ -341,12 +479,154 @@ std::string tableRow(const std::vector<Cell>& cells) {
   return trimmed(text);
 }
 
+// ---------------------------------------------------------------------------
+// A coupled-resonator form: how it was made, beside the ladder's block.
+
+std::string sideOf(double hertz, const FilterDesign& d) {
+  return hertz < *d.centreHertz ? "below the pass band" : "above the pass band";
+}
+
+// Its order beside the band-pass ladder's, and why they differ.
+std::string coupledOrderText(const DesignReport& r) {
+  const FilterDesign& d = r.design;
+  const SynthesisOrigin& s = *d.synthesis;
+  const CoupledOrigin& c = *d.coupled;
+  const std::string form = topologyName(c.structure.topology);
+  if (s.withMargins) {
+    return line("  Designed with margins for a yield: the order and the margins the search below "
+                "chose.");
+  }
+  if (s.orderForced) {
+    return c.lowestMeetingOrder
+               ? line("  Order %d as --order forces it; the lowest that meets the requirement in "
+                      "the %s form is %d.",
+                      d.order, form.c_str(), *c.lowestMeetingOrder)
+               : line("  Order %d as --order forces it; no order up to 25 meets the requirement "
+                      "in the %s form.",
+                      d.order, form.c_str());
+  }
+  std::string t = line("  The lowest order that meets the requirement in the %s form.", form.c_str());
+  if (!c.ladderOrder) {
+    return t + line("  The band-pass ladder has no design for this request.");
+  }
+  const int ladder = *c.ladderOrder;
+  if (ladder == d.order) return t + line("  The band-pass ladder needs the same order.");
+  if (d.order > ladder) {
+    t += line("  One more than the band-pass ladder's %d: the form is not symmetric about the "
+              "centre (top-C falls faster below it, mesh above), and its slower side misses at "
+              "order %d%s.",
+              ladder, ladder,
+              c.orderBelowStop
+                  ? (", which reaches only " + decibels(c.orderBelowStop->lossDb) + " at " +
+                     megahertz(c.orderBelowStop->hertz) + ", " +
+                     sideOf(c.orderBelowStop->hertz, d))
+                        .c_str()
+                  : "");
+    return t;
+  }
+  if (s.approximation == Approximation::kChebyshev && d.order % 2 == 0) {
+    return t + line("  One fewer than the band-pass ladder's %d: an even Chebyshev order, which "
+                    "a ladder between these terminations cannot have; the form's ends take up "
+                    "its own load ratio.",
+                    ladder);
+  }
+  return t + line("  %d fewer than the band-pass ladder's %d: at these edges the form's stop "
+                  "band, not symmetric about the centre, reaches the attenuation at the lower "
+                  "order.",
+                  ladder - d.order, ladder);
+}
+
+std::string coupledFiguresRow(const char* label, const std::string& narrow,
+                              const std::string& corrected) {
+  return tableRow({{44, label}, {22, narrow}, {0, corrected}});
+}
+
+std::string coupledDesignText(const DesignReport& r) {
+  const FilterDesign& d = r.design;
+  const SynthesisOrigin& s = *d.synthesis;
+  const CoupledOrigin& c = *d.coupled;
+  const CoupledStructure& st = c.structure;
+  const bool topC = st.topology == CoupledTopology::kTopC;
+  const std::string name(approximationName(s.approximation));
+  std::string t = line("Design (synthesised, %s, %s): computed by filtercalc-design for these "
+                       "edges, not the calculator's sheet",
+                       name.c_str(), coupledFormName(st).c_str());
+  t += line("  order n=%d, k=%.6g, attenuation %.4f dB from the stop edge on (the prototype's)",
+            d.order, s.k, s.attenuationDb);
+  t += definitionText(s.approximation, d.requirement);
+  t += coupledOrderText(r);
+  t += line("  %s: %s; every inductor %s, %s; the end couplings reach inductances from %s to "
+            "%s.",
+            topC ? "Top-C" : "Mesh",
+            topC ? "parallel resonators L || C to ground, joined by series capacitors"
+                 : "series resonators L + C in the signal path, joined by shunt capacitors",
+            siQuantity(c.inductanceHenries, "H").c_str(), c.inductanceReason.c_str(),
+            siQuantity(c.lowestInductanceHenries, "H").c_str(),
+            siQuantity(c.highestInductanceHenries, "H").c_str());
+  const auto end = [&](const char* which, EndMatching m) {
+    return line("  The %s end: a %s, since %s.", which, matchingName(m), matchingReason(m));
+  };
+  if (st.input == st.output) {
+    t += line("  Both ends: a %s, since %s.", matchingName(st.input), matchingReason(st.input));
+  } else {
+    t += end("input", st.input) + end("output", st.output);
+  }
+  std::string k;
+  for (size_t i = 0; i < c.couplingCoefficients.size(); ++i) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%sk%s = %.6g", i ? ", " : "",
+                  couplingLabel(static_cast<int>(i) + 1, static_cast<int>(i) + 2).substr(1).c_str(),
+                  c.couplingCoefficients[i]);
+    k += text;
+  }
+  t += line("  The narrow-band design (Matthaei, Young and Jones 1964, ch. 8; Cohn 1957): "
+            "fractional bandwidth w = %.6g, external Q %.6g (input) and %.6g (output), %s.",
+            c.fractionalBandwidth, c.inputQ, c.outputQ, k.c_str());
+  t += line("  Corrected by Newton's method on the capacitors until the form as built has the "
+            "prototype's response at %d frequencies, both pass edges among them (%d steps%s):",
+            d.order + 1, c.correctionSteps,
+            c.continued ? ", by continuation from a narrower band" : "");
+  t += coupledFiguresRow("", "Uncorrected", "Corrected");
+  t += coupledFiguresRow("  Largest loss in the pass band:", decibels(c.narrowBand.pass.lossDb),
+                         decibels(c.corrected.pass.lossDb));
+  t += coupledFiguresRow("  Smallest loss in the stop band:", decibels(c.narrowBand.stop.lossDb),
+                         decibels(c.corrected.stop.lossDb));
+  const std::vector<EnteredEdge> edges = enteredEdgesOf(d.requirement.edges);
+  for (size_t i = 0; i < edges.size() && i < c.corrected.edgeLossDb.size(); ++i) {
+    char label[96];
+    std::snprintf(label, sizeof label, "  Loss at the %s edge %s:", edges[i].pass ? "pass" : "stop",
+                  megahertz(edges[i].hertz).c_str());
+    t += coupledFiguresRow(label, decibels(c.narrowBand.edgeLossDb[i]),
+                           decibels(c.corrected.edgeLossDb[i]));
+  }
+  const LadderCircuit& circuit = d.circuit;
+  if (circuit.loadOhms != circuit.sourceOhms) {
+    t += line("  Between a %s ohm source and a %s ohm load: each end's coupling transforms its "
+              "own termination, so the filter matches both without loss; no mismatch loss, and "
+              "the ripple and the attenuation are judged as between equal terminations.",
+              wholeOrFull(circuit.sourceOhms).c_str(), wholeOrFull(circuit.loadOhms).c_str());
+  }
+  t += line("  Verified: the simulated circuit %s (the check below).",
+            s.withMargins ? "holds its design ripple up to its own pass edges"
+            : s.orderForced ? "holds the ripple up to the entered pass edges"
+                            : "meets the entered requirement");
+  return t;
+}
+
 std::string resonatorSection(const DesignReport& r) {
   // An all-pole LPF or HPF has no resonant pair.
   if (r.resonators.empty()) return "";
   const bool band = isBandKind(r.kind());
-  std::string t = band ? line("Resonators: tune each pair to its target, the centre frequency")
-                       : line("Traps: each pair resonates at its trap frequency");
+  const auto coupledHeading = [](const CoupledStructure& s) {
+    return s.topology == CoupledTopology::kTopC
+               ? line("Resonators: align each at its target (Dishal's alignment), its own "
+                      "capacitor trimmed while its neighbours' nodes are shorted to ground")
+               : line("Resonators: align each at its target (Dishal's alignment), its own "
+                      "capacitor trimmed while its neighbours' series resonators are opened");
+  };
+  std::string t = r.design.coupled ? coupledHeading(r.design.coupled->structure)
+                  : band ? line("Resonators: tune each pair to its target, the centre frequency")
+                         : line("Traps: each pair resonates at its trap frequency");
   const auto row = [&r](std::string name, std::string connection, std::string target,
                         std::string exact, std::string printed, std::string standard) {
     std::vector<Cell> cells = {{10, std::move(name)},
@@ -358,11 +638,12 @@ std::string resonatorSection(const DesignReport& r) {
     return tableRow(cells);
   };
   t += row("Pair", "", "Target", "Full precision", "As printed",
-           r.standard ? seriesLabel(r) + " values" : "");
+           r.standard || r.listed ? thirdLabel(r) : "");
   for (const ResonatorRow& pair : r.resonators) {
+    const std::optional<double>& third = r.listed ? pair.listedHertz : pair.standardHertz;
     t += row(pair.name, pair.connection, megahertz(pair.targetHertz), megahertz(pair.exactHertz),
              pair.printedHertz ? megahertz(*pair.printedHertz) : "",
-             pair.standardHertz ? megahertz(*pair.standardHertz) : "");
+             third ? megahertz(*third) : "");
   }
   return t + "\n";
 }
@@ -374,7 +655,7 @@ std::string checkRow(const DesignReport& r, const std::string& label, const std:
                      const std::string& printed, const std::string& standard) {
   std::vector<Cell> cells = {{44, label}, {22, exact}};
   if (r.printed) cells.push_back({22, printed});
-  if (r.standard) cells.push_back({22, standard});
+  if (r.standard || r.listed) cells.push_back({22, standard});
   return tableRow(cells);
 }
 
@@ -404,16 +685,37 @@ std::string narrowText(const NarrowFeature& n) {
   return text;
 }
 
+// Where the figures of an open pass band end (HPF, BRF): the smallest
+// delay, and with a finite Q the smallest loss, lie at that end.
+std::string openEndsNote(const DesignReport& r) {
+  const BandEdges& e = r.design.requirement.edges;
+  if (e.kind == FilterType::kHighPass) {
+    return line(
+        "  (The pass band is taken from its edge up to %s, %g times the edge, for every "
+        "figure of it: the delay, and the loss of lossy parts, keep falling beyond.)",
+        megahertz(r.passBands.back().toHertz).c_str(), kOpenPassBandEnd);
+  }
+  if (e.kind == FilterType::kBandReject) {
+    return line(
+        "  (The pass bands are taken from %s up to the lower edge and from the upper edge "
+        "up to %s, %g times it, for every figure of them: the delay, and the loss of "
+        "lossy parts, keep falling beyond.)",
+        megahertz(r.passBands.front().fromHertz).c_str(),
+        megahertz(r.passBands.back().toHertz).c_str(), kOpenPassBandEnd);
+  }
+  return "";
+}
+
 std::string checkSection(const DesignReport& r) {
   const Requirement& q = r.design.requirement;
   std::string t = line("Check: the ladder between %s, simulated", terminationsText(r.circuit()).c_str());
   const LossCheck* printed = r.printed ? &*r.printed : nullptr;
-  const LossCheck* standard = r.standard ? &r.standard->check : nullptr;
+  const LossCheck* standard = r.standard ? &r.standard->check : r.listedCheck ? &*r.listedCheck : nullptr;
   const auto row = [&](const std::string& label, const auto& figure) {
     return checkRow(r, label, figure(r.exact), printed ? figure(*printed) : "",
                     standard ? figure(*standard) : "");
   };
-  t += checkRow(r, "", "Full precision", "As printed", r.standard ? seriesLabel(r) + " values" : "");
+  t += checkRow(r, "", "Full precision", "As printed", standard ? thirdLabel(r) : "");
   if (q.judgeFlatness) {
     t += row("Pass-band flatness (ripple):", [&q](const LossCheck& c) {
       return verdict(passFigureDb(c, q), c.passMet);
@@ -427,6 +729,11 @@ std::string checkSection(const DesignReport& r) {
     t += row("Smallest loss in the pass band:",
              [](const LossCheck& c) { return decibels(c.bands.passMinimum->lossDb); });
     t += row(referenceLabel(r), [](const LossCheck& c) { return decibels(*c.referenceLossDb); });
+    if (r.classicalCentreLoss) {
+      t += line("  (Cohn's classical estimate from the resonators' unloaded Q %.4g at the centre: "
+                "%s)",
+                r.classicalCentreLoss->unloadedQ, decibels(r.classicalCentreLoss->lossDb).c_str());
+    }
   } else {
     t += row("Largest loss in the pass band (ripple):",
              [](const LossCheck& c) { return verdict(c.bands.pass.lossDb, c.passMet); });
@@ -448,42 +755,60 @@ std::string checkSection(const DesignReport& r) {
         q.maxLossDb ? (", at most " + wholeOrFull(*q.maxLossDb) + " dB of loss").c_str() : "");
   } else if (q.judgeFlatness) {
     t += line(
-        "  (flatness within the ripple %.2f dB up to the entered pass-band edges, %s dB from the "
+        "  (flatness within the ripple %s dB up to the entered pass-band edges, %s dB from the "
         "entered stop-band edges on%s)",
-        q.rippleDb, wholeOrFull(q.guaranteeDb).c_str(),
+        rippleText(q.rippleDb).c_str(), wholeOrFull(q.guaranteeDb).c_str(),
         q.maxLossDb ? (", at most " + wholeOrFull(*q.maxLossDb) + " dB of loss").c_str() : "");
   } else if (q.flatLossDb > 0.0) {
     t += line(
-        "  (ripple %.2f dB up to the entered pass-band edges, %s dB from the entered "
+        "  (ripple %s dB up to the entered pass-band edges, %s dB from the entered "
         "stop-band edges on, both on top of the flat mismatch loss %.4f dB)",
-        q.rippleDb, wholeOrFull(q.guaranteeDb).c_str(), q.flatLossDb);
+        rippleText(q.rippleDb).c_str(), wholeOrFull(q.guaranteeDb).c_str(), q.flatLossDb);
   } else {
     t += line(
-        "  (ripple %.2f dB up to the entered pass-band edges, %s dB from the entered "
+        "  (ripple %s dB up to the entered pass-band edges, %s dB from the entered "
         "stop-band edges on)",
-        q.rippleDb, wholeOrFull(q.guaranteeDb).c_str());
+        rippleText(q.rippleDb).c_str(), wholeOrFull(q.guaranteeDb).c_str());
   }
   const auto delayRow = [&](const char* label, const auto& figure) {
+    const GroupDelaySpread* third =
+        r.standardDelay ? &*r.standardDelay : r.listedDelay ? &*r.listedDelay : nullptr;
     return checkRow(r, label, figure(r.exactDelay),
-                    r.printedDelay ? figure(*r.printedDelay) : "",
-                    r.standardDelay ? figure(*r.standardDelay) : "");
+                    r.printedDelay ? figure(*r.printedDelay) : "", third ? figure(*third) : "");
   };
   t += delayRow("Group delay in the pass band, smallest:",
                 [](const GroupDelaySpread& d) { return siQuantity(d.minSeconds, "s"); });
   t += delayRow("Group delay in the pass band, largest:",
                 [](const GroupDelaySpread& d) { return siQuantity(d.maxSeconds, "s"); });
   t += delayRow("Group delay variation in the pass band:", [](const GroupDelaySpread& d) {
-    return siQuantity(d.maxSeconds - d.minSeconds, "s");
+    const double variation = delayVariationSeconds(d);
+    return variation == 0.0 ? std::string("0 s") : siQuantity(variation, "s");
   });
+  const auto returnRow = [&](const char* label, const auto& figure) {
+    return checkRow(r, label, figure(r.exactReturn),
+                    r.printedReturn ? figure(*r.printedReturn) : "",
+                    r.standardReturn ? figure(*r.standardReturn) : "");
+  };
+  t += returnRow("Return loss in the pass band, worst:",
+                 [](const ReturnLoss& l) { return decibels(l.db); });
+  t += returnRow("VSWR in the pass band, worst:", [](const ReturnLoss& l) {
+    if (std::isinf(l.vswr)) return std::string("infinite");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", l.vswr);
+    return std::string(text);
+  });
+  t += openEndsNote(r);
   for (const EdgeLoss& edge : r.edges) {
     char label[96];
     std::snprintf(label, sizeof label, "Loss at the %s edge %s:", edge.pass ? "pass" : "stop",
                   megahertz(edge.hertz).c_str());
     t += checkRow(r, label, decibels(edge.exactDb),
                   edge.printedDb ? decibels(*edge.printedDb) : "",
-                  edge.standardDb ? decibels(*edge.standardDb) : "");
+                  edge.standardDb   ? decibels(*edge.standardDb)
+                  : edge.listedDb ? decibels(*edge.listedDb)
+                                  : "");
   }
-  const std::string standardName = r.standard ? seriesLabel(r) + " values" : "";
+  const std::string standardName = r.standard ? seriesLabel(r) + " values" : "listed parts";
   const std::pair<const char*, const LossCheck*> columns[] = {
       {"full precision", &r.exact}, {"as printed", printed}, {standardName.c_str(), standard}};
   bool heading = false;
@@ -513,11 +838,12 @@ std::string missedText(const LossCheck& check, const Requirement& q) {
   // Between unequal terminations the limits lie the flat loss higher.
   const double passFlat = passFlatLossDb(q);
   if (passFlat > 0.0) {
-    std::snprintf(ripple, sizeof ripple, "the ripple (%s against %.2f + %.4f dB)",
-                  decibels(passFigureDb(check, q)).c_str(), q.rippleDb, passFlat);
+    std::snprintf(ripple, sizeof ripple, "the ripple (%s against %s + %.4f dB)",
+                  decibels(passFigureDb(check, q)).c_str(), rippleText(q.rippleDb).c_str(),
+                  passFlat);
   } else {
-    std::snprintf(ripple, sizeof ripple, "the ripple (%s against %.2f dB)",
-                  decibels(passFigureDb(check, q)).c_str(), q.rippleDb);
+    std::snprintf(ripple, sizeof ripple, "the ripple (%s against %s dB)",
+                  decibels(passFigureDb(check, q)).c_str(), rippleText(q.rippleDb).c_str());
   }
   if (q.stopAboveReference) {
     std::snprintf(guarantee, sizeof guarantee, "the guarantee (%s above the loss at %s against %s dB)",
@@ -557,7 +883,9 @@ std::string tuningSection(const DesignReport& r) {
   const StandardCircuit& s = *r.standard;
   const std::string series = seriesLabel(r);
   const bool band = isBandKind(r.kind());
-  std::string t = "\n" + line("Tuning with %s parts", series.c_str());
+  // An all-pole ladder has no resonant pair: nothing in it can be tuned.
+  const bool pairs = !r.circuit().resonators.empty();
+  std::string t = "\n" + line(pairs ? "Tuning with %s parts" : "With %s parts", series.c_str());
   if (s.check.met()) {
     return t + line("  None needed: the %s circuit meets the ripple and the guarantee.",
                     series.c_str());
@@ -574,8 +902,15 @@ std::string tuningSection(const DesignReport& r) {
         "  No part misses on its own: the deviations add up. Use parts closer to the "
         "full-precision values.");
   } else {
-    const char* target = band ? "the centre frequency" : "its trap frequency";
-    if (s.together) {
+    const char* target = r.design.coupled ? "its alignment target"
+                         : band               ? "the centre frequency"
+                                              : "its trap frequency";
+    if (!pairs) {
+      t += line(
+          "  Each below misses on its own, all other parts exact. None lies in a resonant pair "
+          "that could be tuned: take parts closer to their full-precision values (a finer "
+          "series).");
+    } else if (s.together) {
       t += line(
           "  No resonator misses on its own, all other parts exact: the deviations add up."
           " Tune every resonator to %s, those farthest off first:",
@@ -588,22 +923,40 @@ std::string tuningSection(const DesignReport& r) {
                              "full-precision value."
                            : ":");
     }
+    const char* alone = r.design.requirement.stopAboveReference
+                            ? "Alone: pass-band flatness / stop band above its reference"
+                        : r.design.requirement.judgeFlatness
+                            ? "Alone: pass-band flatness / stop-band loss"
+                            : "Alone: pass-band loss / stop-band loss";
+    if (!pairs) {
+      // No pair, nothing to tune to: each part and what it does alone.
+      t += line("  %-10s %s", "Part", alone);
+      for (const CulpritRow& culprit : r.culprits) {
+        t += line("  %-10s %s", culprit.name.c_str(),
+                  aloneText(culprit.alone, r.design.requirement).c_str());
+      }
+      return t;
+    }
     t += line("  %-10s %-15s %-15s %-9s %s", loneCulprit ? "Pair/part" : "Pair", "Tune to",
-              (series + " pair at").c_str(), "Off by",
-              r.design.requirement.stopAboveReference
-                  ? "Alone: pass-band flatness / stop band above its reference"
-              : r.design.requirement.judgeFlatness ? "Alone: pass-band flatness / stop-band loss"
-                                                   : "Alone: pass-band loss / stop-band loss");
+              (series + " pair at").c_str(), "Off by", alone);
     for (const CulpritRow& culprit : r.culprits) t += culpritRow(culprit, r.design.requirement);
   }
-  t += line(
-      "  Tuned so, each pair's capacitor trimmed until the pair resonates at its target and the "
-      "%s inductors as bought: %s.",
-      series.c_str(), aloneText(s.tuned, r.design.requirement).c_str());
+  if (!pairs) return t;
+  if (r.design.coupled) {
+    t += line("  Tuned so, %s, the %s inductors and couplings as bought: %s.",
+              tuningRuleText(r).c_str(), series.c_str(),
+              aloneText(s.tuned, r.design.requirement).c_str());
+  } else {
+    t += line(
+        "  Tuned so, each pair's capacitor trimmed until the pair resonates at its target and the "
+        "%s inductors as bought: %s.",
+        series.c_str(), aloneText(s.tuned, r.design.requirement).c_str());
+  }
   if (!s.tuned.met()) {
     bool unpaired = false;
     for (size_t i = 0; i < r.circuit().parts.size(); ++i) {
-      unpaired = unpaired || !inSomePair(r.circuit(), static_cast<int>(i));
+      unpaired = unpaired || (!inSomePair(r.circuit(), static_cast<int>(i)) &&
+                              !r.circuit().parts[i].parasitic());
     }
     t += line(
         "  Tuning alone does not restore the requirement: what it leaves (the ratio of L to C in "
@@ -644,7 +997,14 @@ std::string yieldFigures(const YieldEstimate& y, const YieldFigures& f) {
                      {0, decibels(s.worst)}});
   };
   t += tableRow({{44, ""}, {13, "5th pct"}, {13, "Median"}, {13, "95th pct"}, {0, "Worst"}});
-  t += row("Largest loss in the pass band (ripple):", f.passLoss);
+  // With a finite Q the ripple bounds the flatness; the largest loss is
+  // shown beside it, as the check shows it.
+  if (f.passFlatness) {
+    t += row("Pass-band flatness (ripple):", *f.passFlatness);
+    t += row("Largest loss in the pass band:", f.passLoss);
+  } else {
+    t += row("Largest loss in the pass band (ripple):", f.passLoss);
+  }
   t += row("Smallest loss in the stop band (guarantee):", f.stopLoss);
   return t;
 }
@@ -707,14 +1067,26 @@ std::string yieldSection(const DesignReport& r) {
   const YieldEstimate& y = *r.yield;
   const std::string around =
       r.standard ? "its " + seriesLabel(r) + " value" : std::string("its full-precision value");
-  std::string t = "\n" + line("Tolerance yield: every part drawn %s of %s", drawnText(y).c_str(),
-                              around.c_str());
+  std::string t =
+      y.ownTolerances
+          ? "\n" + line("Tolerance yield: every listed part drawn %s of its listed value",
+                        y.distribution == ToleranceDistribution::kNormal
+                            ? "from a normal distribution (sigma a third of its tolerance) "
+                              "truncated at its own tolerance"
+                            : "uniformly within its own tolerance")
+          : "\n" + line("Tolerance yield: every part drawn %s of %s", drawnText(y).c_str(),
+                        around.c_str());
   t += line("  %d trials, seed %llu%s", y.trials, static_cast<unsigned long long>(y.seed),
             r.seedGiven ? "" : " (chosen at random; --seed repeats the run)");
   t += yieldFigures(y, y.drawn);
   if (y.tuned) {
-    t += "\n" + line("Tuned: after each draw, every resonant pair's capacitor trimmed until "
-                     "the pair resonates at its target");
+    t += "\n" + (r.design.coupled
+                     ? line("Tuned: after each draw, %s", tuningRuleText(r).c_str())
+                 : r.circuit().resonators.empty()
+                     ? line("Tuned: the ladder has no resonant pair to trim, so the tuned "
+                            "builds are the builds as drawn")
+                     : line("Tuned: after each draw, every resonant pair's capacitor trimmed "
+                            "until the pair resonates at its target"));
     t += yieldFigures(y, *y.tuned);
   }
   t += shortOfTargetNote(r);
@@ -725,7 +1097,7 @@ std::string yieldSection(const DesignReport& r) {
 
 std::string formatText(const DesignReport& report) {
   return designSection(report) + yieldSearchSection(report) + ladderSection(report) +
-         componentSection(report) +
+         componentSection(report) + builtSection(report) +
          resonatorSection(report) + checkSection(report) + tuningSection(report) +
          yieldSection(report);
 }

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "design/values/requirement_check.h"
-#include "design/parts/standard_values.h"
+#include "design/parts/resonator_tuning.h"
 #include "design/yield/trial_stream.h"
 
 namespace filtercalc {
@@ -43,9 +43,11 @@ double truncatedNormal(double u) {
 void drawValues(std::span<const double> nominal, const YieldSettings& settings,
                 std::uint64_t trial, std::span<double> values) {
   TrialStream stream(settings.seed, trial, settings.family);
-  const double tolerance = settings.tolerancePercent / 100.0;
+  const std::vector<double>& own = settings.partTolerancePercent;
+  const double common = settings.tolerancePercent / 100.0;
   for (size_t i = 0; i < nominal.size(); ++i) {
     const double u = stream.nextUnit();
+    const double tolerance = own.empty() ? common : own[i] / 100.0;
     const double deviation = settings.distribution == ToleranceDistribution::kUniform
                                  ? tolerance * (2.0 * u - 1.0)
                                  : tolerance / kSigmasPerTolerance * truncatedNormal(u);
@@ -87,8 +89,7 @@ class Outcomes {
     f.interval95 = wilsonInterval(f.metTrials, static_cast<long>(met_.size()));
     f.passLoss = spreadOf(std::move(passLoss_), true);
     f.stopLoss = spreadOf(std::move(stopLoss_), false);
-    sortLosses(passFlatness_);
-    f.passFlatness = std::move(passFlatness_);
+    if (!passFlatness_.empty()) f.passFlatness = spreadOf(std::move(passFlatness_), true);
     return f;
   }
 
@@ -134,10 +135,18 @@ std::vector<double> trialValues(std::span<const double> nominal, const YieldSett
 }
 
 std::optional<YieldEstimate> estimateYield(const LadderCircuit& circuit,
+                                           const ResonatorTuning& tuning,
                                            std::span<const double> nominal,
                                            const Requirement& requirement,
-                                           const YieldSettings& settings,
+                                           const YieldSettings& asked,
                                            const YieldMonitor& monitor) {
+  // The parasitic elements keep their values: a tolerance of 0.
+  YieldSettings settings = asked;
+  if (settings.partTolerancePercent.empty() && circuit.hasParasiticsOrPairs()) {
+    for (const Part& part : circuit.parts) {
+      settings.partTolerancePercent.push_back(part.parasitic() ? 0.0 : settings.tolerancePercent);
+    }
+  }
   const int trials = settings.trials;
   Outcomes drawn(trials, requirement.judgeFlatness);
   std::optional<Outcomes> tuned;
@@ -156,7 +165,7 @@ std::optional<YieldEstimate> estimateYield(const LadderCircuit& circuit,
           drawValues(nominal, settings, static_cast<std::uint64_t>(trial), values);
           drawn.record(trial, checkRequirement(circuit, values, requirement));
           if (tuned) {
-            values = tunedToTargets(circuit, values);
+            values = tunedValues(circuit, tuning, values);
             tuned->record(trial, checkRequirement(circuit, values, requirement));
           }
           if (trial < kKeptTrials) kept[static_cast<size_t>(trial)] = values;
@@ -211,7 +220,8 @@ std::optional<YieldEstimate> estimateYield(const LadderCircuit& circuit,
   if (stopped) return std::nullopt;
 
   YieldEstimate estimate{settings.tolerancePercent, trials,    settings.seed, settings.distribution,
-                         drawn.figures(),           std::nullopt, std::move(kept)};
+                         drawn.figures(),           std::nullopt, std::move(kept), false};
+  estimate.ownTolerances = !asked.partTolerancePercent.empty();
   if (tuned) estimate.tuned = tuned->figures();
   return estimate;
 }

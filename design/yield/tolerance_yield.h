@@ -15,14 +15,18 @@
 //            distribution of standard deviation T/3 truncated at ± T, by
 //            inverting its distribution function (Φ is the standard normal
 //            one), so that each part still takes exactly one draw.
+// A part with a tolerance of its own (a parts list's) takes that T; a
+// parasitic element of the circuit (a self-resonance, a stray) takes its
+// draw and keeps its value.
 // u itself is reproduced bit for bit by any implementation of the stream;
 // x is computed with Boost.Math's erfc_inv (Φ⁻¹(q) = -√2 erfc⁻¹(2q), from
 // the nearer tail) and is as exact as that, a few units in the last place.
 //
-// Tuned builds (--tuned): after its draw, every resonant pair's capacitor
-// is trimmed until the pair resonates at its target, the inductor as drawn
-// (tunedToTargets, standard_values.h), and the trial is judged again. The
-// tuned and the untuned figures come from the same draws.
+// Tuned builds (--tuned): after its draw, every resonator's capacitor is
+// trimmed by the design's rule until it is tuned to its target, the other
+// parts as drawn (tunedValues, design/parts/resonator_tuning.h: each pair on
+// its own, or a coupled form's alignment), and the trial is judged again.
+// The tuned and the untuned figures come from the same draws.
 //
 // The trials run on `jobs` threads, each taking the next few trials in
 // turn; every trial's outcome is kept in its place and the figures are
@@ -41,6 +45,7 @@
 #include "circuit/ladder_circuit.h"
 #include "design/values/design_request.h"
 #include "design/values/requirement_check.h"
+#include "design/values/resonator_tuning.h"
 #include "design/yield/yield_statistics.h"
 
 namespace filtercalc {
@@ -66,10 +71,14 @@ struct YieldSettings {
   bool tuned = false;
   int jobs = 1;  // threads; the figures do not depend on it
   std::uint64_t family = 0;  // the family of streams (trial_stream.h)
+  // Each part's own tolerance, one per part (a parts list's); empty: every
+  // component within tolerancePercent. A parasitic element of the circuit
+  // is never drawn: it keeps its value.
+  std::vector<double> partTolerancePercent;
 };
 
-// A loss over the trials: the largest pass-band loss or the smallest
-// stop-band loss of each, sorted, with its percentiles (yield_statistics.h)
+// A loss over the trials: the largest pass-band loss (or, with a finite Q,
+// its flatness) or the smallest stop-band loss of each, sorted, with its percentiles (yield_statistics.h)
 // and its worst value (the largest pass-band loss, the smallest stop-band
 // loss).
 struct LossSpread {
@@ -86,12 +95,12 @@ struct YieldFigures {
   ProportionInterval interval95{};  // of metTrials / trials, Wilson's
   LossSpread passLoss, stopLoss;
   // With a finite Q, what the pass band is judged by: each trial's
-  // flatness (largest less smallest pass-band loss), ascending.
-  std::vector<double> passFlatness;
+  // flatness (largest less smallest pass-band loss), its worst the largest.
+  std::optional<LossSpread> passFlatness;
 };
 
 struct YieldEstimate {
-  double tolerancePercent;
+  double tolerancePercent;  // every component's, unless each has its own
   int trials;
   std::uint64_t seed;
   ToleranceDistribution distribution;
@@ -100,6 +109,7 @@ struct YieldEstimate {
   // The part values of the first trials (up to kKeptTrials), tuned with
   // --tuned: what the plot draws behind the design's own curve.
   std::vector<std::vector<double>> keptTrials;
+  bool ownTolerances = false;  // each part within its own tolerance (a parts list's)
 
   double yieldPercent(const YieldFigures& figures) const {
     return 100.0 * figures.metTrials / trials;
@@ -114,9 +124,10 @@ struct YieldEstimate {
 // the trials end; returning false stops them.
 using YieldMonitor = std::function<bool(int trialsDone)>;
 
-// The trials around the nominal values (one per part), or nullopt when the
-// monitor stopped them.
+// The trials around the nominal values (one per part), tuned with
+// settings.tuned by `tuning`, or nullopt when the monitor stopped them.
 std::optional<YieldEstimate> estimateYield(const LadderCircuit& circuit,
+                                           const ResonatorTuning& tuning,
                                            std::span<const double> nominal,
                                            const Requirement& requirement,
                                            const YieldSettings& settings,

@@ -28,8 +28,23 @@ BasicJsonLadder<Real>::BasicJsonLadder(const JsonValue& json, const char* valueF
     nominal_.push_back(readValue<Real>(part[valueField].text));
     inductor_.push_back(part["type"].text == "inductor");
   }
+  // The board's strays, which the branches name, at their own values.
+  if (json.has("parasitics")) {
+    for (const JsonValue& part : json["parasitics"].elements) {
+      index_[part["name"].text] = nominal_.size();
+      nominal_.push_back(readValue<Real>(part["value"].text));
+      inductor_.push_back(part["type"].text == "inductor");
+    }
+  }
   for (const JsonValue& branch : json["branches"].elements) {
     branches_.push_back({branch["placement"].text == "series", legsOf(branch["legs"])});
+  }
+  // Parts of a finite Q: the resistance per henry, the conductance per
+  // farad.
+  if (json.has("qAtHz")) {
+    const Real twoPiF = 2 * std::numbers::pi_v<Real> * json["qAtHz"].number();
+    if (json.has("qInductor")) inductorLoss_ = twoPiF / Real(json["qInductor"].number());
+    if (json.has("qCapacitor")) capacitorLoss_ = twoPiF / Real(json["qCapacitor"].number());
   }
   for (const JsonValue& pair : json["resonators"].elements) {
     resonators_.push_back({indexOf(pair["inductor"].text), indexOf(pair["capacitor"].text),
@@ -64,7 +79,8 @@ auto BasicJsonLadder<Real>::legImpedance(const std::vector<Entry>& leg,
       continue;
     }
     const Real v = values[entry.part];
-    z += inductor_[entry.part] ? Complex(0, omega * v) : Complex(0, -Real(1) / (omega * v));
+    z += inductor_[entry.part] ? Complex(inductorLoss_ * v, omega * v)
+                               : Real(1) / Complex(capacitorLoss_ * v, omega * v);
   }
   return z;
 }
@@ -80,7 +96,7 @@ auto BasicJsonLadder<Real>::sideBySide(const std::vector<std::vector<Entry>>& le
 }
 
 template <typename Real>
-auto BasicJsonLadder<Real>::s21(const std::vector<Real>& values, Real hertz) const -> Complex {
+auto BasicJsonLadder<Real>::chain(const std::vector<Real>& values, Real hertz) const -> Chain {
   const Real omega = 2 * std::numbers::pi_v<Real> * hertz;
   Complex a = 1, b = 0, c = 0, d = 1;
   for (const Branch& branch : branches_) {
@@ -94,8 +110,23 @@ auto BasicJsonLadder<Real>::s21(const std::vector<Real>& values, Real hertz) con
       c += d * y;
     }
   }
+  return {a, b, c, d};
+}
+
+template <typename Real>
+auto BasicJsonLadder<Real>::s21(const std::vector<Real>& values, Real hertz) const -> Complex {
+  const auto [a, b, c, d] = chain(values, hertz);
   const Complex delta = a * load_ + b + c * source_ * load_ + d * source_;
   return 2 * std::sqrt(source_ * load_) / delta;
+}
+
+// The input's reflection into the source's resistance, the load on port 2:
+// (Zin - Rs) / (Zin + Rs) with Zin = (a RL + b) / (c RL + d).
+template <typename Real>
+auto BasicJsonLadder<Real>::s11(const std::vector<Real>& values, Real hertz) const -> Complex {
+  const auto [a, b, c, d] = chain(values, hertz);
+  const Complex input = (a * load_ + b) / (c * load_ + d);
+  return (input - source_) / (input + source_);
 }
 
 template <typename Real>

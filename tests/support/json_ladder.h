@@ -2,7 +2,11 @@
 // branches) and simulated by the tests' own chain-matrix code, apart from
 // the program's simulation: complex arithmetic, the branches as their legs
 // list them (a leg's entry may itself be a list of legs side by side),
-// lossless parts, the source and the load as the JSON gives them. The parts
+// lossless parts unless the JSON gives them a Q (qInductor, qCapacitor at
+// qAtHz: an inductor L then has a series resistance 2 pi f L / Q, a
+// capacitor C a parallel conductance 2 pi f C / Q, f = qAtHz), the source
+// and the load as the JSON gives them (and the board's strays where it
+// lists them as "parasitics", after its components). The parts
 // are numbered in the order the JSON lists them, once, so that a Monte
 // Carlo can simulate its own draws of the values without going through
 // text.
@@ -49,9 +53,11 @@ class BasicJsonLadder {
   // of other `values` for the same parts (in nominal()'s order).
   Real lossDb(Real hertz) const { return lossDb(nominal_, hertz); }
   Real lossDb(const std::vector<Real>& values, Real hertz) const;
-  // S21, referred to the two terminations.
+  // S21 and S11, referred to the two terminations.
   Complex s21(Real hertz) const { return s21(nominal_, hertz); }
   Complex s21(const std::vector<Real>& values, Real hertz) const;
+  Complex s11(Real hertz) const { return s11(nominal_, hertz); }
+  Complex s11(const std::vector<Real>& values, Real hertz) const;
 
  private:
   // An entry of a leg: a part, or legs side by side, each its entries in
@@ -72,7 +78,14 @@ class BasicJsonLadder {
   Complex sideBySide(const std::vector<std::vector<Entry>>& legs, const std::vector<Real>& values,
                      Real omega) const;
 
+  // The chain matrix [[a, b], [c, d]] at one frequency.
+  struct Chain {
+    Complex a, b, c, d;
+  };
+  Chain chain(const std::vector<Real>& values, Real hertz) const;
+
   Real source_, load_;
+  Real inductorLoss_ = 0, capacitorLoss_ = 0;  // 2 pi f_q / Q of each type, 0 lossless
   std::map<std::string, size_t> index_;
   std::vector<Real> nominal_;
   std::vector<bool> inductor_;

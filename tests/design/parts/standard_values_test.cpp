@@ -49,6 +49,14 @@ class DesignStandardParts : public testing_support::ShippedTableTest {
   }
 };
 
+// The yield section of the text, from its heading on, without the line
+// that names the seed.
+std::string yieldFigures(const std::string& text) {
+  const size_t at = text.find("Tolerance yield:");
+  if (at == std::string::npos) return "";
+  return std::regex_replace(text.substr(at), std::regex("\n  \\d+ trials, seed [^\n]*"), "");
+}
+
 // With no tolerance every trial is the nominal circuit: the yield is 100 %
 // where its check meets and 0 % where it misses, and the median and worst
 // losses are the check's own figures, to the digit.
@@ -69,6 +77,11 @@ TEST_F(DesignStandardParts, ZeroToleranceGivesTheVerdictOfTheNominalCircuit) {
        false},
       {"the sheet's design of asymmetric edges, which misses", kArithmeticBandPass, {}, false},
       {"the same edges with --meet-edges", kArithmeticBandPass, {"--meet-edges"}, true},
+      // Judged by its flatness, which the trials' percentiles then give.
+      {"BPF with inductors of Q 150, which miss",
+       requirementsNamed("BPF typical"),
+       {"--q-inductor", "150"},
+       false},
   };
   constexpr int kTrials = 25;
   for (const auto& c : cases) {
@@ -88,16 +101,20 @@ TEST_F(DesignStandardParts, ZeroToleranceGivesTheVerdictOfTheNominalCircuit) {
     for (const char* spread : {"median", "worst"}) {
       EXPECT_EQ(yield["passLossDb"][spread].text, check["passLossDb"].text) << spread;
       EXPECT_EQ(yield["stopLossDb"][spread].text, check["stopLossDb"].text) << spread;
+      EXPECT_EQ(yield.has("passFlatnessDb"), check.has("passFlatnessDb"));
+      if (check.has("passFlatnessDb")) {
+        EXPECT_EQ(yield["passFlatnessDb"][spread].text, check["passFlatnessDb"].text) << spread;
+      }
+    }
+    // The text's rows are labelled as what they show: the ripple bounds the
+    // flatness there, not the largest loss.
+    if (check.has("passFlatnessDb")) {
+      const std::string figures = yieldFigures(runDesign(c.asked, options));
+      EXPECT_NE(figures.find("\n  Pass-band flatness (ripple):  "), std::string::npos) << figures;
+      EXPECT_NE(figures.find("\n  Largest loss in the pass band:  "), std::string::npos);
+      EXPECT_EQ(figures.find("Largest loss in the pass band (ripple)"), std::string::npos);
     }
   }
-}
-
-// The yield section of the text, from its heading on, without the line
-// that names the seed.
-std::string yieldFigures(const std::string& text) {
-  const size_t at = text.find("Tolerance yield:");
-  if (at == std::string::npos) return "";
-  return std::regex_replace(text.substr(at), std::regex("\n  \\d+ trials, seed [^\n]*"), "");
 }
 
 TEST_F(DesignStandardParts, TheSameSeedGivesTheSameFigures) {
@@ -215,6 +232,34 @@ TEST_F(DesignStandardParts, NoPartIsBlamedWhereTheExactCircuitMissesToo) {
                       "blamed on its own.\n"),
             std::string::npos)
       << text;
+}
+
+// An all-pole ladder has no resonant pair: where its standard values miss,
+// the parts to blame are named, but nothing is to be tuned, and no circuit
+// "tuned so" is given in any format.
+TEST_F(DesignStandardParts, AnAllPoleLadderIsGivenNoTuningAdvice) {
+  const std::vector<std::string> chebyshev = {
+      "lpf",      "--synthesise", "--approximation", "chebyshev", "--impedance", "50",
+      "--ripple", "0.1",          "--attenuation",   "40",        "--pass",      "10",
+      "--stop",   "13",           "--series",        "E6"};
+  const auto output = [&](const std::vector<std::string>& more) {
+    const RunResult result =
+        testing_support::runDesign(testing_support::joined(chebyshev, more), dir_);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    return result.out;
+  };
+  const JsonValue json = testing_support::parseJson(output({"--format", "json"}));
+  EXPECT_TRUE(json["resonators"].elements.empty());
+  EXPECT_TRUE(json["tuning"]["needed"].boolean);
+  EXPECT_FALSE(json["tuning"]["culprits"].elements.empty());
+  EXPECT_FALSE(json["tuning"].has("tuned"));
+  const std::string text = output({});
+  EXPECT_NE(text.find("\nWith E6 parts\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("None lies in a resonant pair that could be tuned"), std::string::npos);
+  for (const char* advice : {"Tuning with", "Tune ", "Tuned so", "trimmed"}) {
+    EXPECT_EQ(text.find(advice), std::string::npos) << advice;
+  }
+  EXPECT_EQ(output({"--format", "csv"}).find("tuning_loss,tuned"), std::string::npos);
 }
 
 }  // namespace

@@ -76,6 +76,12 @@ std::vector<std::string> synthesised(const std::vector<std::string>& changed) {
   return arguments;
 }
 
+// What a frequency option accepts, as its refusal says.
+#define kFrequencyAccepted \
+  "a number of MHz, or a number and its unit Hz, kHz, MHz or GHz (455kHz, 2.4GHz)"
+#define kEdgesAccepted \
+  "must be one or two positive finite frequencies, as F or F,F, each " kFrequencyAccepted
+
 TEST_F(DesignCommandLine, RefusesBadCommandLines) {
   const std::string kPrefix = "filtercalc-design: error: ";
   const auto band = [](const char* kind, const char* pass, const char* stop) {
@@ -104,34 +110,38 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
        "--impedance 0: must be a whole number of ohms above 0"},
       {"impedance not whole",
        {"lpf", "--impedance=50.5"},
-       "--impedance 50.5: must be a whole number of ohms above 0"},
+       "--impedance 50.5: must be a whole number of ohms above 0; --synthesise designs any "
+       "impedance above 0"},
       {"impedance beyond 32 bits",
        {"lpf", "--impedance", "4294967346"},
-       "--impedance 4294967346: must be a whole number of ohms above 0"},
+       "--impedance 4294967346: must be a whole number of ohms above 0; --synthesise designs "
+       "any impedance above 0"},
       {"ripple not on the menu",
        {"lpf", "--ripple", "0.2"},
-       "--ripple 0.2: must be 0.05, 0.1, 0.5 or 1.0"},
+       "--ripple 0.2: must be 0.05, 0.1, 0.5 or 1.0; --synthesise designs any ripple from "
+       "0.001 to 3 dB"},
+      {"ripple below the table's",
+       {"lpf", "--ripple", "0.001"},
+       "--ripple 0.001: must be 0.05, 0.1, 0.5 or 1.0; --synthesise designs any ripple from "
+       "0.001 to 3 dB"},
+      {"ripple beyond the engine's too",
+       {"lpf", "--ripple", "5"},
+       "--ripple 5: must be 0.05, 0.1, 0.5 or 1.0"},
+      {"attenuation not whole",
+       {"lpf", "--attenuation", "40.5"},
+       "--attenuation 40.5: must be a whole number of dB; --synthesise designs any attenuation "
+       "above 0 up to 200 dB"},
       {"ripple with a control character",
        {"lpf", "--ripple", "0.1\n"},
        "--ripple 0.1?: must be 0.05, 0.1, 0.5 or 1.0"},
       {"attenuation with a unit",
        {"lpf", "--attenuation", "40dB"},
        "--attenuation 40dB: must be a whole number of dB"},
-      {"edge zero",
-       {"lpf", "--pass", "0"},
-       "--pass 0: must be one or two positive finite numbers of MHz, as MHZ or MHZ,MHZ"},
-      {"edge not a number",
-       {"lpf", "--stop", "nan"},
-       "--stop nan: must be one or two positive finite numbers of MHz, as MHZ or MHZ,MHZ"},
-      {"edge infinite in Hz",
-       {"lpf", "--stop", "1e35"},
-       "--stop 1e35: must be one or two positive finite numbers of MHz, as MHZ or MHZ,MHZ"},
-      {"three edges",
-       {"bpf", "--pass", "9,10,11"},
-       "--pass 9,10,11: must be one or two positive finite numbers of MHz, as MHZ or MHZ,MHZ"},
-      {"empty edge",
-       {"bpf", "--pass", "9,"},
-       "--pass 9,: must be one or two positive finite numbers of MHz, as MHZ or MHZ,MHZ"},
+      {"edge zero", {"lpf", "--pass", "0"}, "--pass 0: " kEdgesAccepted},
+      {"edge not a number", {"lpf", "--stop", "nan"}, "--stop nan: " kEdgesAccepted},
+      {"edge infinite in Hz", {"lpf", "--stop", "1e35"}, "--stop 1e35: " kEdgesAccepted},
+      {"three edges", {"bpf", "--pass", "9,10,11"}, "--pass 9,10,11: " kEdgesAccepted},
+      {"empty edge", {"bpf", "--pass", "9,"}, "--pass 9,: " kEdgesAccepted},
       {"two edges for a low-pass", band("lpf", "10,11", "12"),
        "--pass 10,11: must be one edge for an LPF"},
       {"one edge for a band-pass", band("bpf", "10", "9,11"),
@@ -146,11 +156,12 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
        "--stop 9,10: the stop band of a BRF must lie inside its pass-band edges (--pass 9.5,10.5)"},
       {"k below the lower limit", band("lpf", "10", "40"),
        "--stop 40: the edges demand k = 0.25, below the table's lower limit 0.475 (bring the "
-       "stop band closer to the pass band)"},
+       "stop band closer to the pass band); --synthesise designs for any k"},
       {"k below the lower limit through the band transformation",
        joined(band("bpf", "9.65,10.35", "8,12"), {"--meet-edges"}),
        "--stop 8,12: the edges demand k = 0.1904 (through the band transformation), below "
-       "the table's lower limit 0.475 (bring the stop band closer to the pass band)"},
+       "the table's lower limit 0.475 (bring the stop band closer to the pass band); "
+       "--synthesise designs for any k"},
       {"unknown format", joined(kLowPass, {"--format", "xml"}),
        "--format xml: must be text, csv, json, spice or touchstone"},
       {"too few points", joined(kLowPass, {"--format", "spice", "--points", "1"}),
@@ -190,9 +201,9 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
       {"seed with a sign", joined(kLowPass, {"--tolerance", "1", "--seed", "+7"}),
        "--seed +7: must be a whole number from 0 to 18446744073709551615"},
       {"trials without a tolerance", joined(kLowPass, {"--plot", "plot.svg", "--trials", "10"}),
-       "--trials: only with --tolerance"},
+       "--trials: only with --tolerance or --parts"},
       {"seed without a tolerance", joined(kLowPass, {"--seed", "1"}),
-       "--seed: only with --tolerance"},
+       "--seed: only with --tolerance, or --trials or --yield with --parts"},
       {"tolerance for a netlist", joined(kLowPass, {"--format", "spice", "--tolerance", "1"}),
        "--tolerance: only for --format text, csv or json"},
       {"no jobs", joined(kLowPass, {"--plot", "plot.svg", "--tolerance", "1", "--jobs", "0"}),
@@ -204,11 +215,11 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
       {"unknown distribution", joined(kLowPass, {"--tolerance", "1", "--distribution", "gauss"}),
        "--distribution gauss: must be uniform or normal"},
       {"tuned without a tolerance", joined(kLowPass, {"--plot", "plot.svg", "--tuned"}),
-       "--tuned: only with --tolerance"},
+       "--tuned: only with --tolerance, or --trials or --yield with --parts"},
       {"distribution without a tolerance", joined(kLowPass, {"--distribution", "normal"}),
-       "--distribution: only with --tolerance"},
+       "--distribution: only with --tolerance, or --trials or --yield with --parts"},
       {"jobs without a tolerance", joined(kLowPass, {"--jobs", "4"}),
-       "--jobs: only with --tolerance"},
+       "--jobs: only with --tolerance, or --trials or --yield with --parts"},
       {"tuned with a value", joined(kLowPass, {"--tolerance", "1", "--tuned=yes"}),
        "--tuned: takes no value"},
       {"plot without a name", joined(kLowPass, {"--plot="}), "--plot: needs a file name"},
@@ -223,11 +234,29 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
       {"Q not a number", joined(kLowPass, {"--q-inductor", "inf"}),
        "--q-inductor inf: must be a quality factor, a positive finite number"},
       {"Q frequency of zero", joined(kLowPass, {"--q-inductor", "100", "--q-at", "0"}),
-       "--q-at 0: must be a positive finite number of MHz"},
+       "--q-at 0: must be a positive finite frequency, " kFrequencyAccepted},
+      // Frequencies with their unit: the SI spellings and the sheets' KHz,
+      // right after a plain decimal number.
+      {"a unit of another case", {"lpf", "--pass", "10mhz"}, "--pass 10mhz: " kEdgesAccepted},
+      {"a unit after a space", {"lpf", "--pass", "10 MHz"}, "--pass 10 MHz: " kEdgesAccepted},
+      {"a unit on a hexadecimal number",
+       {"lpf", "--stop", "0x10kHz"},
+       "--stop 0x10kHz: " kEdgesAccepted},
+      {"a unit on a negative number",
+       {"lpf", "--stop", "-12MHz"},
+       "--stop -12MHz: " kEdgesAccepted},
+      {"a unit not of frequency", joined(kLowPass, {"--format", "spice", "--from", "5ms"}),
+       "--from 5ms: must be a positive finite frequency, " kFrequencyAccepted},
+      // The value forgotten: the next option is not taken for it.
+      {"an option for a file's name", joined(kLowPass, {"--output", "--tolerance", "2"}),
+       "--output: needs a value, not --tolerance (a value never begins with \"--\"; a file of "
+       "that name is ./--tolerance)"},
+      {"an option for a number", joined(kLowPass, {"--trials=--5", "--tolerance", "2"}),
+       "--trials: needs a value, not --5 (a value never begins with \"--\")"},
       {"Q frequency without a Q", joined(kLowPass, {"--q-at", "10"}),
        "--q-at: only with --q-inductor or --q-capacitor"},
       {"loss bound without a Q", joined(kLowPass, {"--max-loss", "1"}),
-       "--max-loss: only with --q-inductor or --q-capacitor"},
+       "--max-loss: only with --q-inductor, --q-capacitor or --parts"},
       {"loss bound of zero", joined(kLowPass, {"--q-inductor", "100", "--max-loss", "0"}),
        "--max-loss 0: must be a positive finite number of dB"},
       {"synthesised ripple of zero", synthesised({"--ripple", "0"}),
@@ -252,7 +281,7 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
       {"order without --synthesise", joined(kLowPass, {"--order", "7"}),
        "--order: only with --synthesise"},
       {"yield without a tolerance", synthesised({"--yield", "90"}),
-       "--yield: needs --tolerance, the parts' tolerance"},
+       "--yield: needs --tolerance, the parts' tolerance, or --parts"},
       {"yield of zero", synthesised({"--yield", "0", "--tolerance", "1"}),
        "--yield 0: must be a yield in percent, above 0 and at most 100"},
       {"yield above 100 %", synthesised({"--yield", "100.5", "--tolerance", "1"}),
@@ -281,6 +310,25 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
        "--table: not with --synthesise, which designs without the table"},
       {"synthesised edges that leave no transition band", synthesised({"--stop", "10"}),
        "--stop 10: the stop-band edge of an LPF must lie above its pass-band edge (--pass 10)"},
+      // A parts list gives every part its value's neighbours, its tolerance
+      // and its Q: what would say otherwise is refused beside it. The list
+      // is read only once the command line is right, so none need exist.
+      {"a tolerance beside a parts list",
+       joined(kLowPass, {"--parts", "p.csv", "--tolerance", "1", "--plot", "plot.svg"}),
+       "--tolerance: not with --parts, whose parts have each their own tolerance"},
+      {"a series beside a parts list", joined(kLowPass, {"--parts", "p.csv", "--series", "E24"}),
+       "--series: not with --parts, which names the values"},
+      {"a Q beside a parts list", joined(kLowPass, {"--q-capacitor", "300", "--parts", "p.csv"}),
+       "--q-capacitor: not with --parts, whose parts have each their own Q"},
+      {"pairs without a list", joined(kLowPass, {"--combine"}), "--combine: only with --parts"},
+      {"no stray capacitance", joined(kLowPass, {"--stray-capacitance", "0"}),
+       "--stray-capacitance 0: must be a number of pF above 0, at most 1e+06"},
+      {"a negative stray capacitance", joined(kLowPass, {"--stray-capacitance", "-2"}),
+       "--stray-capacitance -2: must be a number of pF above 0, at most 1e+06"},
+      {"the listed parts' trials in a netlist",
+       joined(kLowPass, {"--parts", "p.csv", "--trials", "100", "--format", "spice"}),
+       "--trials: only for --format text, csv or json"},
+      {"a parts list without a name", joined(kLowPass, {"--parts="}), "--parts: needs a file name"},
       {"options in another format", {"--options", "xml"}, "--options xml: must be json"},
       {"options without a format", {"--options"}, "--options: needs a value"},
   };
@@ -300,6 +348,8 @@ TEST_F(DesignCommandLine, RefusesBadCommandLines) {
 
 TEST_F(DesignCommandLine, ReportsFailuresOfTheWork) {
   testing_support::writeFile(dir_ / "damaged", "0.1 40.3 5 0.83 1.1 abc\n");
+  testing_support::writeFile(dir_ / "empty", "");
+  testing_support::writeFile(dir_ / "blank", " \n\t\n");
   fs::create_directory(dir_ / "existing directory");
   const struct {
     const char* name;
@@ -317,7 +367,19 @@ TEST_F(DesignCommandLine, ReportsFailuresOfTheWork) {
        {"lpf", "--impedance", "50", "--ripple", "0.1", "--attenuation", "200", "--pass", "10",
         "--stop", "12", "--table", "{dir}/flda.c"},
        "no design in {dir}/flda.c fits: ripple 0.10 dB, at least 200 dB, k of at least 0.8083 "
-       "(the required 0.8333 less the 0.025 tolerance)"},
+       "(the required 0.8333 less the 0.025 tolerance); --synthesise designs it"},
+      {"no design fits, nor synthesised",
+       {"lpf", "--impedance", "50", "--ripple", "0.1", "--attenuation", "200", "--pass", "10",
+        "--stop", "10.1", "--table", "{dir}/flda.c"},
+       "no design in {dir}/flda.c fits: ripple 0.10 dB, at least 200 dB, k of at least 0.9651 "
+       "(the required 0.9901 less the 0.025 tolerance)"},
+      // A table that holds no record is empty, whether a file or a device.
+      {"an empty table", joined(kLowPass, {"--table", "{dir}/empty"}),
+       "--table {dir}/empty: the table is empty, it holds no record"},
+      {"a blank table", joined(kLowPass, {"--table", "{dir}/blank"}),
+       "--table {dir}/blank: the table is empty, it holds no record"},
+      {"/dev/null as the table", joined(kLowPass, {"--table", "/dev/null"}),
+       "--table /dev/null: the table is empty, it holds no record"},
       {"output into a missing directory",
        joined(kLowPass, {"--table", "{dir}/flda.c", "--output", "{dir}/missing/design.txt"}),
        "--output {dir}/missing/design.txt: No such file or directory"},
@@ -343,8 +405,8 @@ TEST_F(DesignCommandLine, ReportsFailuresOfTheWork) {
     EXPECT_EQ(result.out, "");
   }
   // Nothing was left behind: no temporary file, no partial output.
-  EXPECT_EQ(filesInDirectory(),
-            (std::vector<std::string>{"damaged", "existing directory", "flda.c"}));
+  EXPECT_EQ(filesInDirectory(), (std::vector<std::string>{"blank", "damaged", "empty",
+                                                          "existing directory", "flda.c"}));
 }
 
 TEST_F(DesignCommandLine, HelpAndVersion) {

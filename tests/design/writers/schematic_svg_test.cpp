@@ -11,10 +11,11 @@
 //
 // The circuits: the ladders the engine's prototypes lay out (elliptic,
 // with traps, and Chebyshev, without) for every kind, plain and dual, of
-// orders 2, 5, 24 and 25; the sheets' pattern; and networks built by hand,
-// nested two and three levels deep, as coupled resonators and with
-// parasitic and stray capacitors; predistorted ladders with their matching
-// resistor.
+// orders 2, 5, 24 and 25; the coupled-resonator forms it synthesises (top-C
+// with series capacitors and with dividers at its ends, mesh); the sheets'
+// pattern; networks built by hand, nested two and three levels deep, as
+// coupled resonators and with parasitic and stray capacitors; and
+// predistorted ladders with their matching resistor.
 #include "design/writers/schematic_svg.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,19 @@ LadderCircuit prototypeCircuit(FilterType kind, Approximation approximation, int
   if (dual) arguments.push_back("--dual");
   arguments.insert(arguments.end(), more.begin(), more.end());
   const ParsedCommandLine parsed = parseArguments(arguments);
+  EXPECT_EQ(parsed.action, ParsedCommandLine::Action::kDesign) << parsed.error;
+  MadeDesign made = synthesiseDesign(parsed.request);
+  EXPECT_TRUE(made.design) << made.failure;
+  return made.design ? made.design->circuit : LadderCircuit{};
+}
+
+// A coupled-resonator form that filtercalc-design synthesises (Chebyshev
+// 0.1 dB, 40 dB, 50 ohm) for these edges.
+LadderCircuit coupledCircuit(const std::string& topology, const std::string& pass,
+                             const std::string& stop) {
+  const ParsedCommandLine parsed = parseArguments(
+      {"bpf", "--synthesise", "--approximation", "chebyshev", "--impedance", "50", "--ripple",
+       "0.1", "--attenuation", "40", "--pass", pass, "--stop", stop, "--topology", topology});
   EXPECT_EQ(parsed.action, ParsedCommandLine::Action::kDesign) << parsed.error;
   MadeDesign made = synthesiseDesign(parsed.request);
   EXPECT_TRUE(made.design) << made.failure;
@@ -226,6 +240,11 @@ std::vector<Drawing> drawings() {
       add(std::string(kindName) + "-sheet-n" + std::to_string(order), sheetCircuit(kind, order));
     }
   }
+  // The coupled forms as synthesised: top-C with series capacitors at its
+  // ends, and (a wide band) with capacitive dividers; mesh.
+  add("top-c-n5", coupledCircuit("top-c", "9.75,10.25", "9.2,10.8"));
+  add("top-c-dividers-n8", coupledCircuit("top-c", "8,12", "6,14"));
+  add("mesh-n5", coupledCircuit("mesh", "9.75,10.25", "9.2,10.8"));
   add("coupled-resonators", coupledResonators(5));
   add("coupled-resonators-long", coupledResonators(24));
   add("series-resonators", seriesResonatorsJoinedByShuntC());

@@ -57,6 +57,7 @@ bool executable(const char* path) { return access(path, X_OK) == 0; }
 //   curve <panel> <title>
 //   point <panel> <x> <y>
 //   xtick <panel> <x> <label>  /  ytick <panel> <y> <label>
+//   xtitle <panel> <text>                           (the frequency axis's title)
 //   legend <label>
 //   trial <panel>  /  tpoint <panel> <x> <y>        (the trials' faint curves)
 //   harea <histogram> <x> <y> <width> <height>
@@ -98,6 +99,8 @@ for panel in root.iter(NS + "g"):
             x, y = pair.split(",")
             print("tpoint", number, x, y)
     for text in panel.iter(NS + "text"):
+        if text.get("class") == "axis-title" and text.get("transform") is None:
+            print("xtitle", number, text.text)
         if text.get("class") == "x-tick":
             print("xtick", number, text.get("x"), text.text)
         if text.get("class") == "y-tick":
@@ -145,6 +148,7 @@ struct ParsedPlot {
   std::map<int, std::vector<std::pair<double, double>>> points;
   std::map<int, std::vector<TickLabel>> xTicks;
   std::map<int, std::vector<TickLabel>> yTicks;
+  std::map<int, std::string> xTitles;
   std::vector<std::string> legend;
   std::map<int, int> trialCurves;
   std::map<int, std::vector<std::pair<double, double>>> trialPoints;
@@ -195,6 +199,8 @@ ParsedPlot parseDump(const std::string& dump) {
       plot.clips[panel].push_back(restAfter(line, 2));
     } else if (kind == "curve") {
       plot.curveTitles[panel].push_back(restAfter(line, 2));
+    } else if (kind == "xtitle") {
+      plot.xTitles[panel] = restAfter(line, 2);
     } else if (kind == "point") {
       double x = 0;
       double y = 0;
@@ -347,6 +353,21 @@ ResponsePlot bandRejectExample() {
   return plot;
 }
 
+// The band reject scaled in frequency by `factor`: a notch of 50 Hz, or of
+// GHz.
+ResponsePlot scaledBandRejectExample(double factor) {
+  ResponsePlot plot = bandRejectExample();
+  const auto scaled = [factor](FrequencySpan span) {
+    return FrequencySpan{span.lowMegahertz * factor, span.highMegahertz * factor};
+  };
+  plot.fullSpan = scaled(plot.fullSpan);
+  plot.passBandSpan = scaled(plot.passBandSpan);
+  for (ResponsePoint& point : plot.curves[0].points) point.megahertz *= factor;
+  plot.mask = requirementMask(ResponseKind::kBandReject, 0.1, 40,
+                              {0.2 * factor, 0.45 * factor, 0.22 * factor, 0.41 * factor});
+  return plot;
+}
+
 // A low pass with its stop edge at 1.4 times the pass edge, or a high pass
 // with its stop edge at the pass edge / 1.4, on a logarithmic axis.
 ResponsePlot lowOrHighPassExample(ResponseKind kind, double rippleDb, double edge,
@@ -407,6 +428,8 @@ std::vector<std::pair<std::string, ResponsePlot>> variedPlots() {
   plots.emplace_back("low pass, span of awkward decimals",
                      lowOrHighPassExample(ResponseKind::kLowPass, 0.1, 0.5, {0.1, 3}, {0.3, 0.55}));
   plots.emplace_back("band reject, tenths of a MHz", bandRejectExample());
+  plots.emplace_back("band reject, a notch of 50 Hz", scaledBandRejectExample(1e-4));
+  plots.emplace_back("band reject, a notch of 3.2 GHz", scaledBandRejectExample(1e4));
   return plots;
 }
 
@@ -494,6 +517,18 @@ void expectRoundTicks(const std::vector<TickLabel>& ticks, bool logarithmic, dou
   }
 }
 
+// MHz per unit of the frequency axis, from its title; 0 for no unit.
+double megahertzPerUnit(const std::string& title) {
+  const std::pair<const char*, double> kUnits[] = {{"Frequency (Hz)", 1e-6},
+                                                   {"Frequency (kHz)", 1e-3},
+                                                   {"Frequency (MHz)", 1.0},
+                                                   {"Frequency (GHz)", 1e3}};
+  for (const auto& [text, megahertz] : kUnits) {
+    if (title == text) return megahertz;
+  }
+  return 0;
+}
+
 TEST(SvgPlot, TicksFallOnRoundValuesWhereTheyBelong) {
   SKIP_WITHOUT_XML_PARSER();
   for (const auto& [name, plot] : variedPlots()) {
@@ -504,8 +539,14 @@ TEST(SvgPlot, TicksFallOnRoundValuesWhereTheyBelong) {
       SCOPED_TRACE("panel " + std::to_string(panel));
       const FrequencySpan span = panel == 1 ? plot.fullSpan : plot.passBandSpan;
       const bool logarithmic = plot.scale == FrequencyScale::kLogarithmic;
-      expectRoundTicks(parsed.xTicks.at(panel), logarithmic, span.lowMegahertz, span.highMegahertz,
-                       area.x, area.x + area.width);
+      // The axis's unit is the largest in which the span reaches 1: a
+      // 50 Hz notch in Hz, not in millionths of a MHz.
+      const double unit = megahertzPerUnit(parsed.xTitles.at(panel));
+      ASSERT_GT(unit, 0) << parsed.xTitles.at(panel);
+      EXPECT_GE(plot.fullSpan.highMegahertz / unit, 1.0);
+      EXPECT_TRUE(unit == 1e3 || plot.fullSpan.highMegahertz / unit < 1000.0);
+      expectRoundTicks(parsed.xTicks.at(panel), logarithmic, span.lowMegahertz / unit,
+                       span.highMegahertz / unit, area.x, area.x + area.width);
       // The loss axis starts at 0 dB at the top; its lowest tick is its
       // bottom, which fixes the scale the positions are checked against.
       const std::vector<TickLabel>& db = parsed.yTicks.at(panel);
@@ -787,8 +828,9 @@ TEST_F(SvgPlotOfTheProgram, TheProgramsPlotOfEachKind) {
     EXPECT_EQ(run.out.rfind("filtercalc-design ", 0), 0u) << "the text still goes to stdout";
     const std::string svg = testing_support::readFile(svgFile);
     const ParsedPlot parsed = parseSvg(svg);
-    // The full response, the pass band and its group delay.
-    ASSERT_EQ(parsed.areas.size(), 3u);
+    // The full response, the pass band, its group delay and its return loss.
+    ASSERT_EQ(parsed.areas.size(), 4u);
+    EXPECT_EQ(parsed.xTitles.at(1), "Frequency (MHz)");
 
     std::vector<std::string> curves = {"Exact values", "Values as printed on the sheet"};
     if (!c.options.empty()) curves.push_back(c.options[1] + " standard values");
@@ -852,10 +894,12 @@ TEST_F(SvgPlotOfTheProgram, TheProgramsPlotOfEachKind) {
 }
 
 // With --tolerance the program's plot draws the kept trials faintly in both
-// panels and a histogram of each loss over every trial, as drawn and tuned:
-// read back through their axes, the bars hold every trial, span the losses
-// the JSON reports, and put the trials that miss the guarantee beyond its
-// line.
+// panels and a histogram of each loss over every trial, as drawn and, in a
+// row of their own, tuned: read back through their axes, the bars hold
+// every trial, span the losses the JSON reports, and put the trials that
+// miss the guarantee beyond its line. Each histogram is binned over its own
+// losses: the tuned trials, far closer together than the drawn ones, fill
+// many bins, not one.
 TEST_F(SvgPlotOfTheProgram, TheProgramsPlotOfATolerance) {
   constexpr int kTrials = 300;
   const fs::path svgFile = dir_ / "plot.svg";
@@ -869,12 +913,11 @@ TEST_F(SvgPlotOfTheProgram, TheProgramsPlotOfATolerance) {
   const testing_support::JsonValue& yield = json["yield"];
   const ParsedPlot parsed = parseSvg(testing_support::readFile(svgFile));
 
-  EXPECT_EQ(parsed.legend, (std::vector<std::string>{
-                               "Exact values", "Values as printed on the sheet",
-                               "50 of the 300 trials, tuned",
-                               "Requirement: ripple 0.1 dB in the pass band, at least 40 dB in "
-                               "the stop band",
-                               "Trials as drawn (histograms)", "Trials tuned (histograms)"}));
+  EXPECT_EQ(parsed.legend,
+            (std::vector<std::string>{
+                "Exact values", "Values as printed on the sheet", "50 of the 300 trials, tuned",
+                "Requirement: ripple 0.1 dB in the pass band, at least 40 dB in "
+                "the stop band"}));
   for (const int panel : {1, 2}) {
     SCOPED_TRACE("panel " + std::to_string(panel));
     // Each trial's curve, in one piece or more where it leaves the panel.
@@ -887,7 +930,7 @@ TEST_F(SvgPlotOfTheProgram, TheProgramsPlotOfATolerance) {
     }
   }
 
-  ASSERT_EQ(parsed.histogramAreas.size(), 2u);
+  ASSERT_EQ(parsed.histogramAreas.size(), 4u);
   const double guarantee = json["check"]["guaranteeDb"].number();
   const double margin = json["check"]["marginDb"].number();
   const struct {
@@ -895,16 +938,21 @@ TEST_F(SvgPlotOfTheProgram, TheProgramsPlotOfATolerance) {
     const char* title;
     const char* loss;
     double limitDb;
-  } histograms[] = {{1, "Largest loss in the pass band", "passLossDb", 0.1},
-                    {2, "Smallest loss in the stop band", "stopLossDb", guarantee}};
+    bool tuned;
+  } histograms[] = {{1, "Largest loss in the pass band, as drawn", "passLossDb", 0.1, false},
+                    {2, "Smallest loss in the stop band, as drawn", "stopLossDb", guarantee, false},
+                    {3, "Largest loss in the pass band, tuned", "passLossDb", 0.1, true},
+                    {4, "Smallest loss in the stop band, tuned", "stopLossDb", guarantee, true}};
   for (const auto& h : histograms) {
     SCOPED_TRACE(h.title);
+    const testing_support::JsonValue& figures = h.tuned ? yield["tuned"] : yield;
     const Area& area = parsed.histogramAreas.at(h.number);
     const std::optional<HistogramAxes> axes = histogramAxes(parsed, h.number, h.title, h.limitDb);
     ASSERT_TRUE(axes);
     const FrequencyAxis& db = axes->db;
     const FrequencyAxis& count = axes->count;
-    EXPECT_EQ(parsed.outlines.at(h.number), 1) << "the tuned trials' outline";
+    EXPECT_EQ(parsed.outlines.count(h.number), 0u) << "one series, as bars";
+    EXPECT_GE(parsed.bars.at(h.number).size(), 8u) << "the trials spread over many bins";
 
     double total = 0, lowest = 1e300, highest = -1e300;
     double surelyMissing = 0, perhapsMissing = 0;  // the guarantee's
@@ -924,17 +972,53 @@ TEST_F(SvgPlotOfTheProgram, TheProgramsPlotOfATolerance) {
       if (left < guarantee - margin) perhapsMissing += std::round(trials);
     }
     EXPECT_EQ(total, kTrials) << "every trial in a bar (none infinite here)";
-    const testing_support::JsonValue& spread = yield[h.loss];
+    const testing_support::JsonValue& spread = figures[h.loss];
     const double pass = std::string(h.loss) == "passLossDb";
     EXPECT_LE(lowest, pass ? spread["p05"].number() : spread["worst"].number());
     EXPECT_GE(highest, pass ? spread["worst"].number() : spread["p95"].number());
     if (!pass) {
-      const double missing = kTrials - yield["stopMetTrials"].number();
+      const double missing = kTrials - figures["stopMetTrials"].number();
       EXPECT_LE(surelyMissing, missing);
       EXPECT_GE(perhapsMissing, missing);
     }
   }
 
+  expectRendered(svgFile);
+}
+
+// Parts of a finite Q lose power all over the pass band, and the check
+// judges its flatness: the pass-band panel is drawn about the loss the check
+// reports at the centre, with the ripple's limit above it, so that the lossy
+// curve lies in the panel and not far below it (the README's example of Q).
+TEST_F(SvgPlotOfTheProgram, WithAFiniteQThePassBandIsDrawnAboutItsReferenceLoss) {
+  const fs::path svgFile = dir_ / "plot.svg";
+  const testing_support::RunResult run = runWithPlot(
+      testing_support::requirementsNamed("BPF typical"),
+      {"--q-inductor", "150", "--q-capacitor", "800", "--format", "json"}, svgFile, dir_);
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const testing_support::JsonValue json = testing_support::parseJson(run.out);
+  const double reference = json["check"]["exact"]["referenceLossDb"].number();
+  ASSERT_GT(reference, 1.0);
+  const ParsedPlot parsed = parseSvg(testing_support::readFile(svgFile));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(
+      parsed.legend.back(), m,
+      std::regex("Requirement: flatness 0\\.1 dB above ([0-9.]+) dB in the pass band, at least "
+                 "40 dB in the stop band")))
+      << parsed.legend.back();
+  EXPECT_NEAR(std::stod(m[1]), reference, 0.0005);
+
+  const Area& area = parsed.areas.at(2);
+  const std::vector<TickLabel>& db = parsed.yTicks.at(2);
+  ASSERT_GE(db.size(), 2u);
+  EXPECT_LE(std::stod(db.front().label), reference);
+  EXPECT_GT(std::stod(db.front().label), 0.0);
+  EXPECT_GE(std::stod(db.back().label), reference + 0.1);
+  int inside = 0;
+  for (const auto& [x, y] : parsed.points.at(2)) {
+    inside += y > area.y + 0.5 && y < area.y + area.height - 0.5;
+  }
+  EXPECT_GE(inside, 20) << "the lossy curves are in the pass-band panel";
   expectRendered(svgFile);
 }
 
