@@ -10,6 +10,7 @@
 #include "circuit/circuit_response.h"
 #include "design/making/dissipation_correction.h"
 #include "design/parts/part_losses.h"
+#include "design/values/coupled_form.h"
 #include "design/values/requirement_check.h"
 #include "engine/characteristic_function.h"
 #include "engine/prototype_design.h"
@@ -486,8 +487,14 @@ KindDissipation kindDissipation(const PrototypeScaling& scaling, const BuildOpti
 }
 
 std::optional<std::string> refusedPredistortion(const DesignRequest& request) {
-  if (!request.synthesis.predistort || !hasTraps(request.synthesis.approximation))
-    return std::nullopt;
+  if (!request.synthesis.predistort) return std::nullopt;
+  if (request.synthesis.coupled) {
+    return "--predistort: not with --topology " +
+           std::string(topologyKeyword(*request.synthesis.coupled)) +
+           " yet: a coupled form's correction holds a plain prototype's pass band, not a "
+           "predistorted one's; predistort the band-pass ladder (--topology ladder)";
+  }
+  if (!hasTraps(request.synthesis.approximation)) return std::nullopt;
   return "--predistort: only with an all-pole approximation (--approximation chebyshev, "
          "butterworth, bessel or legendre): the transmission zeros of the " +
          std::string(approximationName(request.synthesis.approximation)) +

@@ -74,9 +74,16 @@
 // it has), both by the one simulation.
 //
 // The coupled forms. A coupled-resonator BPF (coupled_resonators.h) takes
-// a prototype's g-values and function; its predistortion is that of the
-// BPF here, the prototype of predistortedPrototypeOf and the correction
-// on its own circuit, whose nodes are the BPF's.
+// a prototype's g-values and function, from coupled_synthesis.h's
+// prototypeSourceOf; its predistortion would be that of the BPF here, the
+// prototype of predistortedPrototypeOf (into its own load, which the
+// form's ends transform without a resistor) and a correction of its own
+// circuit with the parts' Q. Not yet: the form's correction holds the
+// plain Chebyshev's equiripple pass band with its reflection zeros on the
+// axis (its exchange), which a predistorted function does not have, and
+// the tilt across the band would need a correction of the capacitors alone
+// (the inductors of one value held) with the parts' Q. So --predistort
+// with --topology top-c or mesh is refused.
 #ifndef FILTERCALC_DESIGN_MAKING_PREDISTORTED_DESIGN_H_
 #define FILTERCALC_DESIGN_MAKING_PREDISTORTED_DESIGN_H_
 
@@ -115,7 +122,8 @@ PredistortedDesign predistortedPrototypeOf(const PrototypeSpec& spec,
                                            double beyondOwnLoad = 1.1);
 
 // Why --predistort is refused for the request (status 2): an approximation
-// with transmission zeros, which a shift would move off the axis.
+// with transmission zeros, which a shift would move off the axis, or a
+// coupled form (above).
 std::optional<std::string> refusedPredistortion(const DesignRequest& request);
 
 // The design of the request (synthesiseDesign calls this for

@@ -561,6 +561,10 @@ TEST_F(PredistortedDesign, RefusesWhatItCannotPredistort) {
       {{"lpf", "--yield", "90", "--tolerance", "1", "--predistort", "--impedance", "50", "--ripple",
         "0.1", "--attenuation", "40", "--pass", "10", "--stop", "12", "--q-inductor", "100"},
        "--predistort: only with an all-pole approximation"},
+      {{"bpf", "--synthesise", "--predistort", "--topology", "top-c", "--approximation",
+        "chebyshev", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40", "--pass",
+        "144,146", "--stop", "136,154", "--q-inductor", "1000", "--q-capacitor", "1000"},
+       "--predistort: not with --topology top-c yet"},
   };
   for (const Case& c : cases) {
     const RunResult result = run(c.arguments);
