@@ -122,10 +122,15 @@ std::optional<std::string> readMember(const std::string& key, const Json& v, Des
   return std::nullopt;
 }
 
-// nlohmann's message without its prefix "[json.exception.parse_error.101] ".
+// nlohmann's message without its prefix "[json.exception.parse_error.101] ",
+// as one line of ASCII: what it quotes of the body may be any bytes.
 std::string parseMessage(const std::string& what) {
   const size_t end = what.rfind("] ", what.find(' '));
-  return printable(end == std::string::npos ? what : what.substr(end + 2));
+  std::string message = printable(end == std::string::npos ? what : what.substr(end + 2));
+  for (char& c : message) {
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  }
+  return message;
 }
 
 }  // namespace

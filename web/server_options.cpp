@@ -43,8 +43,11 @@ ParsedServerLine parseServerLine(const std::vector<std::string>& arguments) {
     const size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
     if (name == "--help" || name == "-h" || name == "--version") {
-      if (equals != std::string::npos) fail(name + ": takes no value");
-      (name == "--version" ? version : help) = true;
+      if (equals != std::string::npos) {
+        fail(name + ": takes no value");
+      } else {
+        (name == "--version" ? version : help) = true;
+      }
       continue;
     }
     if (name != "--bind" && name != "--port" && name != "--jobs" && name != "--max-trials") {

@@ -193,6 +193,13 @@ struct WebServer::Impl {
     const size_t threads = static_cast<size_t>(settings.connectionThreads);
     http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http.set_payload_max_length(kMostBody);
+    // Restarted at once on the same port (SO_REUSEADDR), but never sharing
+    // it with another server (the library's default, SO_REUSEPORT, would
+    // let a second one bind it and take half the connections).
+    http.set_socket_options([](socket_t sock) {
+      const int yes = 1;
+      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     http.set_keep_alive_max_count(1000);
     http.set_default_headers({{"Cache-Control", "no-store"},
                               {"X-Content-Type-Options", "nosniff"},
