@@ -201,6 +201,10 @@ struct WebServer::Impl {
       setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     http.set_keep_alive_max_count(1000);
+    // The library writes an answer's head and body apart: without this,
+    // Nagle's algorithm holds the body until the client's delayed
+    // acknowledgement of the head, some 40 ms later.
+    http.set_tcp_nodelay(true);
     http.set_default_headers({{"Cache-Control", "no-store"},
                               {"X-Content-Type-Options", "nosniff"},
                               {"Referrer-Policy", "no-referrer"},
