@@ -12,13 +12,14 @@
 // asked for as often as every other. Prints the requests per second, the
 // failures (anything but a whole 200 answer), the 50th and 99th percentile
 // latency of all requests, of those up to order 11 and of each order, and
-// the server's resident memory (VmRSS) idle at the start, once warm (after
-// the first tenth of the run) and at the end.
+// the server's resident memory (VmRSS) idle at the start, every tenth of
+// the run and at the end.
 //
 // With --check the exit status is 1 when a request failed, when the 99th
-// percentile up to order 11 is 50 ms or more, or when the memory at the end
-// exceeds the warm memory by more than a quarter; judge it in a release
-// build on a quiet machine.
+// percentile up to order 11 is 50 ms or more, or when the memory grows by
+// more than a tenth over the second half of the run (the first fills the
+// allocator's arenas, one per busy thread); judge it in a release build on
+// a quiet machine.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -47,7 +48,7 @@ constexpr int kLowestOrder = 3;
 constexpr int kHighestOrder = 25;
 constexpr int kSmallOrders = 11;  // the goal's "designs up to order 11"
 constexpr double kGoalMilliseconds = 50.0;
-constexpr double kMemoryGrowth = 1.25;
+constexpr double kMemoryGrowth = 1.1;
 
 const char* const kKinds[] = {
     R"("kind": "lpf", "pass": 10, "stop": 11)",
@@ -265,8 +266,14 @@ int main(int argc, char** argv) {
       }
     });
   }
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds / 10));
-  const long warmKb = residentKilobytes(s.pid);
+  // The memory every tenth of the run.
+  std::vector<long> samplesKb;
+  for (int tenth = 1; tenth <= 10; ++tenth) {
+    std::this_thread::sleep_until(start + std::chrono::duration<double>(seconds * tenth / 10));
+    samplesKb.push_back(residentKilobytes(s.pid));
+  }
+  const long warmKb = samplesKb.front();
+  const long halfKb = samplesKb[4];
   for (std::thread& t : threads) t.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   const long endKb = residentKilobytes(s.pid);
@@ -295,11 +302,14 @@ int main(int argc, char** argv) {
                 percentile(latencies[static_cast<size_t>(o)], 0.5),
                 percentile(latencies[static_cast<size_t>(o)], 0.99));
   }
-  std::printf("\n  server memory (VmRSS): %ld kB idle, %ld kB warm, %ld kB at the end\n", idleKb,
-              warmKb, endKb);
+  std::printf("\n  server memory (VmRSS): %ld kB idle, %ld kB warm (a tenth in), %ld kB at the end\n",
+              idleKb, warmKb, endKb);
+  std::printf("  every tenth of the run (kB):");
+  for (const long kb : samplesKb) std::printf(" %ld", kb);
+  std::printf("\n");
   if (!check) return 0;
   const bool fine = failures == 0 && percentile(small, 0.99) < kGoalMilliseconds &&
-                    static_cast<double>(endKb) <= kMemoryGrowth * static_cast<double>(warmKb);
+                    static_cast<double>(endKb) <= kMemoryGrowth * static_cast<double>(halfKb);
   std::printf("  check: %s\n", fine ? "met" : "missed");
   return fine ? 0 : 1;
 }

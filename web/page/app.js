@@ -303,7 +303,7 @@
     if (design.attenuationDb !== undefined) parts.push(`attenuation ${design.attenuationDb.toFixed(2)} dB`);
     const met = design.check.exact.passMet && design.check.exact.stopMet;
     document.getElementById('summary').replaceChildren(parts.join('; ') + '. ',
-      el('span', {class: met ? 'met' : 'missed'}, met ? 'Meets the requirement.' : 'Misses the requirement.'));
+      el('span', {class: met ? 'met' : 'missed'}, met ? 'The exact values meet the requirement.' : 'The exact values miss the requirement.'));
   }
 
   function draw(body, envelope) {
