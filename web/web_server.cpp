@@ -21,6 +21,13 @@ namespace {
 constexpr size_t kMostBody = 1 << 20;  // 1 MiB
 constexpr char kRunHeader[] = "X-Filtercalc-Run";
 constexpr char kRetryAfterSeconds[] = "5";
+// A sweep of more points than this is heavy work too: a million-point
+// Touchstone file takes seconds and a hundred megabytes.
+constexpr int kLightSweepPoints = 10000;
+
+bool heavyRequest(const DesignRequest& r) {
+  return r.runsTrials() || r.output.points.value_or(0) > kLightSweepPoints;
+}
 
 // The page's own files and scripts only; nothing from elsewhere, no frames.
 constexpr char kPagePolicy[] =
@@ -144,7 +151,7 @@ struct WebServer::Impl {
     std::variant<DesignRequest, WebAnswer> made = requestOf(query, limits);
     if (const WebAnswer* why = std::get_if<WebAnswer>(&made)) return answer(res, *why);
     const DesignRequest& request = std::get<DesignRequest>(made);
-    if (!request.runsTrials()) return answer(res, answerOf(query, request, designFilter(request)));
+    if (!heavyRequest(request)) return answer(res, answerOf(query, request, designFilter(request)));
     heavy(req, res, query, request);
   }
 

@@ -12,8 +12,9 @@
 // (host_check.h). Every refusal is {"error": "..."}. No answer allows
 // another origin (no Access-Control-Allow-Origin), and none is cached.
 //
-// A request with --tolerance or --yield is heavy: it waits its turn for
-// the trials' threads (heavy_work_queue.h), and its work stops when its
+// A request with --tolerance or --yield, or a sweep of more than 10000
+// points, is heavy: it waits its turn for the trials' threads
+// (heavy_work_queue.h), and its work stops when its
 // client goes away (peer_presence.h), when it is cancelled, or when the
 // server stops. A client names its run with the header X-Filtercalc-Run to
 // follow its progress and cancel it. The other requests run at once on the

@@ -129,7 +129,10 @@ TEST_F(WebServer, AnswersWithTheCompanionsBytes) {
            kTypicalBpf + "}",
        join(join({"bpf", "--q-inductor", "150", "--q-capacitor", "800"}, kTypicalBpfArguments), {}),
        "text/plain; charset=utf-8"},
-      // Heavy: the trials on the server's threads, the same figures.
+      // Heavy: a long sweep waits its turn; the trials run on the server's
+      // threads, with the same figures.
+      {"{" + lpfTableJson + R"(, "format": "touchstone", "points": 20001})",
+       join(lpfTable, {"--format", "touchstone", "--points", "20001"}), "text/plain; charset=utf-8"},
       {std::string(R"({"kind": "bpf", "tolerance": 0.2, "tuned": true, "trials": 300, "seed": 7,
                        "distribution": "normal", "format": "csv", )") + kTypicalBpf + "}",
        join(join({"bpf", "--tolerance", "0.2", "--tuned", "--trials", "300", "--seed", "7",
