@@ -58,7 +58,8 @@ const char* const kKinds[] = {
 };
 
 std::string bodyOf(int order, int kind) {
-  return std::string(R"({"synthesise": true, "impedance": 50, "ripple": 0.1, "attenuation": 20, )") +
+  return std::string(
+             R"({"synthesise": true, "impedance": 50, "ripple": 0.1, "attenuation": 20, )") +
          kKinds[kind] + ", \"order\": " + std::to_string(order) + "}";
 }
 
@@ -283,18 +284,22 @@ int main(int argc, char** argv) {
 
   std::vector<double> all, small;
   for (int o = 0; o < orders; ++o) {
-    all.insert(all.end(), latencies[static_cast<size_t>(o)].begin(), latencies[static_cast<size_t>(o)].end());
+    all.insert(all.end(), latencies[static_cast<size_t>(o)].begin(),
+               latencies[static_cast<size_t>(o)].end());
     if (o + kLowestOrder <= kSmallOrders) {
-      small.insert(small.end(), latencies[static_cast<size_t>(o)].begin(), latencies[static_cast<size_t>(o)].end());
+      small.insert(small.end(), latencies[static_cast<size_t>(o)].begin(),
+                   latencies[static_cast<size_t>(o)].end());
     }
   }
-  std::printf("filtercalc-web under load: %d clients, %.1f s, designs of orders %d to %d (LPF, HPF, BPF, BRF in turn)\n",
-              clients, elapsed, kLowestOrder, kHighestOrder);
+  std::printf(
+      "filtercalc-web under load: %d clients, %.1f s, designs of orders %d to %d (LPF, HPF, BPF, BRF in turn)\n",
+      clients, elapsed, kLowestOrder, kHighestOrder);
   std::printf("  requests: %zu, %.0f per second, failed: %ld\n", all.size(),
               static_cast<double>(all.size()) / elapsed, failures.load());
-  std::printf("  latency, all orders:    p50 %7.2f ms   p99 %7.2f ms\n", percentile(all, 0.5), percentile(all, 0.99));
-  std::printf("  latency, orders 3-%d:   p50 %7.2f ms   p99 %7.2f ms\n", kSmallOrders, percentile(small, 0.5),
-              percentile(small, 0.99));
+  std::printf("  latency, all orders:    p50 %7.2f ms   p99 %7.2f ms\n", percentile(all, 0.5),
+              percentile(all, 0.99));
+  std::printf("  latency, orders 3-%d:   p50 %7.2f ms   p99 %7.2f ms\n", kSmallOrders,
+              percentile(small, 0.5), percentile(small, 0.99));
   std::printf("  by order:");
   for (int o = 0; o < orders; ++o) {
     if (o % 4 == 0) std::printf("\n   ");
@@ -302,8 +307,9 @@ int main(int argc, char** argv) {
                 percentile(latencies[static_cast<size_t>(o)], 0.5),
                 percentile(latencies[static_cast<size_t>(o)], 0.99));
   }
-  std::printf("\n  server memory (VmRSS): %ld kB idle, %ld kB warm (a tenth in), %ld kB at the end\n",
-              idleKb, warmKb, endKb);
+  std::printf(
+      "\n  server memory (VmRSS): %ld kB idle, %ld kB warm (a tenth in), %ld kB at the end\n",
+      idleKb, warmKb, endKb);
   std::printf("  every tenth of the run (kB):");
   for (const long kb : samplesKb) std::printf(" %ld", kb);
   std::printf("\n");

@@ -37,8 +37,8 @@ std::optional<std::string> refusedTrials(const DesignRequest& request, const Des
     return "--trials " + std::to_string(trials) + ": more than the " + most +
            " trials a request may run on this server (filtercalc-web --max-trials)";
   }
-  return "--trials: the default of " + std::to_string(trials) + " trials is more than the " +
-         most + " a request may run on this server (filtercalc-web --max-trials); give fewer";
+  return "--trials: the default of " + std::to_string(trials) + " trials is more than the " + most +
+         " a request may run on this server (filtercalc-web --max-trials); give fewer";
 }
 
 }  // namespace
@@ -60,7 +60,8 @@ std::variant<DesignRequest, WebAnswer> requestOf(const DesignQuery& query,
     return errorAnswer(kBadRequest, parsed.error);
   }
   DesignRequest request = std::move(parsed.request);
-  if (const auto refused = refusedTrials(request, limits)) return errorAnswer(kBadRequest, *refused);
+  if (const auto refused = refusedTrials(request, limits))
+    return errorAnswer(kBadRequest, *refused);
   request.tolerance.jobs = limits.jobs;
   request.output.plot = query.plot;
   return request;
@@ -69,8 +70,7 @@ std::variant<DesignRequest, WebAnswer> requestOf(const DesignQuery& query,
 WebAnswer answerOf(const DesignQuery& query, const DesignRequest& request,
                    const DesignOutcome& outcome) {
   if (!outcome.report) {
-    return errorAnswer(outcome.failureStatus == 2 ? kBadRequest : kUnprocessable,
-                       outcome.failure);
+    return errorAnswer(outcome.failureStatus == 2 ? kBadRequest : kUnprocessable, outcome.failure);
   }
   const DesignReport& report = *outcome.report;
   std::string plot;

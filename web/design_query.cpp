@@ -61,7 +61,8 @@ std::optional<std::string> readMember(const std::string& key, const Json& v, Des
                                       std::optional<std::string>& kind) {
   const std::string name = printable(key);
   if (key == "kind") {
-    if (!v.is_string()) return "kind: must be a string, lpf, hpf, bpf or brf, not " + std::string(typeName(v));
+    if (!v.is_string())
+      return "kind: must be a string, lpf, hpf, bpf or brf, not " + std::string(typeName(v));
     kind = v.get<std::string>();
     return std::nullopt;
   }
@@ -71,16 +72,17 @@ std::optional<std::string> readMember(const std::string& key, const Json& v, Des
     return std::nullopt;
   }
   if (key == "output" || key == "table") {
-    return "--" + key + ": not taken by filtercalc-web, which reads and writes no file a request names" +
+    return "--" + key +
+           ": not taken by filtercalc-web, which reads and writes no file a request names" +
            (key == "table" ? " (it designs from its own table)" : " (the answer is the output)");
   }
   if (key == "jobs") {
-    return std::string("--jobs: not taken by filtercalc-web, whose threads for the trials are "
-                       "shared by all requests (filtercalc-web --jobs)");
+    return std::string(
+        "--jobs: not taken by filtercalc-web, whose threads for the trials are "
+        "shared by all requests (filtercalc-web --jobs)");
   }
-  const OptionSpec* option = key.empty() || key.find('=') != std::string::npos
-                                 ? nullptr
-                                 : optionNamed("--" + key);
+  const OptionSpec* option =
+      key.empty() || key.find('=') != std::string::npos ? nullptr : optionNamed("--" + key);
   if (!option) return "unknown option \"" + name + "\" (GET /api/options lists them)";
   if (option->type == OptionType::kAction) {
     return "--" + key + ": not taken here (GET /api/options answers with the table of options)";

@@ -51,8 +51,9 @@ ParsedServerLine parseServerLine(const std::vector<std::string>& arguments) {
       continue;
     }
     if (name != "--bind" && name != "--port" && name != "--jobs" && name != "--max-trials") {
-      fail(argument.starts_with("-") ? "unknown option " + printable(name) + " (see --help)"
-                                     : "unexpected argument '" + printable(argument) + "' (see --help)");
+      fail(argument.starts_with("-")
+               ? "unknown option " + printable(name) + " (see --help)"
+               : "unexpected argument '" + printable(argument) + "' (see --help)");
       continue;
     }
     std::string value;

@@ -129,7 +129,8 @@ struct WebServer::Impl {
   void progress(const httplib::Request& req, httplib::Response& res) const {
     if (refused(req, res)) return;
     const std::string run = req.get_param_value("run");
-    if (!validRunName(run)) return refuse(res, 400, "run: must name a run (1 to 64 letters, digits, - or _)");
+    if (!validRunName(run))
+      return refuse(res, 400, "run: must name a run (1 to 64 letters, digits, - or _)");
     if (const auto json = board.progressJson(run)) return res.set_content(*json, kJsonType);
     refuse(res, 404, "no run " + run);
   }
@@ -137,7 +138,8 @@ struct WebServer::Impl {
   void cancel(const httplib::Request& req, httplib::Response& res) {
     if (refused(req, res)) return;
     const std::string run = req.get_param_value("run");
-    if (!validRunName(run)) return refuse(res, 400, "run: must name a run (1 to 64 letters, digits, - or _)");
+    if (!validRunName(run))
+      return refuse(res, 400, "run: must name a run (1 to 64 letters, digits, - or _)");
     if (!board.cancel(run)) return refuse(res, 404, "no run " + run);
     res.set_content(board.progressJson(run).value_or("{}\n"), kJsonType);
   }
@@ -161,9 +163,12 @@ struct WebServer::Impl {
     if (req.has_header(kRunHeader)) {
       run = req.get_header_value(kRunHeader);
       if (!validRunName(run)) {
-        return refuse(res, 400, std::string(kRunHeader) + ": must name a run (1 to 64 letters, digits, - or _)");
+        return refuse(
+            res, 400,
+            std::string(kRunHeader) + ": must name a run (1 to 64 letters, digits, - or _)");
       }
-      if (!board.begin(run)) return refuse(res, 400, std::string(kRunHeader) + ": run " + run + " runs already");
+      if (!board.begin(run))
+        return refuse(res, 400, std::string(kRunHeader) + ": run " + run + " runs already");
     }
     PeerPresence peer(req.remote_addr, req.remote_port, identity.port);
     const auto cancelled = [&] { return !run.empty() && board.cancelled(run); };
@@ -182,8 +187,9 @@ struct WebServer::Impl {
     const bool stopped = !outcome || outcome->stopped;
     if (admission == HeavyWorkQueue::Admission::kFull) {
       res.set_header("Retry-After", kRetryAfterSeconds);
-      refuse(res, 503, "the server is busy: " + std::to_string(settings.queueLength) +
-                           " requests with trials wait already; try again shortly");
+      refuse(res, 503,
+             "the server is busy: " + std::to_string(settings.queueLength) +
+                 " requests with trials wait already; try again shortly");
     } else if (stopped && stopping) {
       refuse(res, 503, "filtercalc-web is stopping");
     } else if (stopped && cancelled()) {
@@ -243,29 +249,30 @@ struct WebServer::Impl {
       http.Delete(anything, other);
       http.Options(anything, other);
     }
-    http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&,
-                                                                   httplib::Response& res) {
-      if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-      if (res.status == 413) {
-        refuse(res, 413, "the request is larger than 1 MiB");
-      } else if (res.status == 405 || res.status == 400) {
-        refuse(res, res.status, res.status == 405 ? "the method is not allowed" : "a malformed request");
-      } else {
-        refuse(res, res.status, "refused (HTTP status " + std::to_string(res.status) + ")");
-      }
-      return httplib::Server::HandlerResponse::Handled;
-    }));
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& res,
-                                  std::exception_ptr failure) {
-      std::string what = "unknown";
-      try {
-        if (failure) std::rethrow_exception(failure);
-      } catch (const std::exception& e) {
-        what = e.what();
-      } catch (...) {
-      }
-      refuse(res, 500, "internal error: " + what);
-    });
+    http.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+          if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+          if (res.status == 413) {
+            refuse(res, 413, "the request is larger than 1 MiB");
+          } else if (res.status == 405 || res.status == 400) {
+            refuse(res, res.status,
+                   res.status == 405 ? "the method is not allowed" : "a malformed request");
+          } else {
+            refuse(res, res.status, "refused (HTTP status " + std::to_string(res.status) + ")");
+          }
+          return httplib::Server::HandlerResponse::Handled;
+        }));
+    http.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
+          std::string what = "unknown";
+          try {
+            if (failure) std::rethrow_exception(failure);
+          } catch (const std::exception& e) {
+            what = e.what();
+          } catch (...) {
+          }
+          refuse(res, 500, "internal error: " + what);
+        });
   }
 };
 
@@ -278,14 +285,13 @@ WebServer::~WebServer() = default;
 std::variant<int, std::string> WebServer::bind() {
   Impl& s = *impl_;
   errno = 0;
-  const int port = s.settings.port == 0 ? s.http.bind_to_any_port(s.settings.bindAddress)
-                                        : (s.http.bind_to_port(s.settings.bindAddress, s.settings.port)
-                                               ? s.settings.port
-                                               : -1);
+  const int port =
+      s.settings.port == 0
+          ? s.http.bind_to_any_port(s.settings.bindAddress)
+          : (s.http.bind_to_port(s.settings.bindAddress, s.settings.port) ? s.settings.port : -1);
   if (port < 0) {
     const int error = errno;
-    return "cannot listen on " +
-           authorityOf({s.settings.bindAddress, s.settings.port}) +
+    return "cannot listen on " + authorityOf({s.settings.bindAddress, s.settings.port}) +
            (error != 0 ? std::string(": ") + std::strerror(error) : std::string());
   }
   s.identity = {s.settings.bindAddress, port};

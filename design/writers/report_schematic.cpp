@@ -10,8 +10,8 @@ namespace filtercalc {
 
 std::string schematicTitle(const DesignReport& report) {
   const FilterDesign& d = report.design;
-  std::string title = std::string(kindName(report.kind())) + ", order " +
-                      std::to_string(d.order) + ", " + wholeOrFull(d.impedanceOhms) + " ohm";
+  std::string title = std::string(kindName(report.kind())) + ", order " + std::to_string(d.order) +
+                      ", " + wholeOrFull(d.impedanceOhms) + " ohm";
   if (d.synthesis) {
     title += ", " + std::string(approximationKeyword(d.synthesis->approximation));
     if (d.synthesis->dual) title += ", dual";
@@ -21,8 +21,8 @@ std::string schematicTitle(const DesignReport& report) {
   } else {
     title += " (the calculator's sheet)";
   }
-  title += report.standard ? ": " + seriesText(report.standard->series) + " values"
-                           : ": exact values";
+  title +=
+      report.standard ? ": " + seriesText(report.standard->series) + " values" : ": exact values";
   return title;
 }
 

@@ -66,7 +66,8 @@ WebServerProcess::WebServerProcess(const std::vector<std::string>& arguments,
   ::close(out[0]);
   firstLine_ = text.substr(0, text.find('\n'));
   const size_t colon = firstLine_.rfind(':');
-  if (firstLine_.rfind("filtercalc-web: listening on http://", 0) == 0 && colon != std::string::npos) {
+  if (firstLine_.rfind("filtercalc-web: listening on http://", 0) == 0 &&
+      colon != std::string::npos) {
     port_ = std::atoi(firstLine_.c_str() + colon + 1);
   }
   if (port_ <= 0) ADD_FAILURE() << "filtercalc-web did not start: " << firstLine_ << errors();
@@ -78,7 +79,9 @@ WebServerProcess::~WebServerProcess() {
   fs::remove(errorFile_, ignored);
 }
 
-std::string WebServerProcess::url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+std::string WebServerProcess::url() const {
+  return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
 
 std::string WebServerProcess::errors() const {
   std::error_code missing;
@@ -148,7 +151,8 @@ HttpReply readReply(int s, int timeoutSeconds) {
     const ssize_t n = recv(s, buffer, sizeof buffer, 0);
     if (n <= 0) break;
     text.append(buffer, static_cast<size_t>(n));
-    if (headerEnd == std::string::npos && (headerEnd = text.find("\r\n\r\n")) != std::string::npos) {
+    if (headerEnd == std::string::npos &&
+        (headerEnd = text.find("\r\n\r\n")) != std::string::npos) {
       size_t at = text.find("\r\n") + 2;
       while (at < headerEnd) {
         const size_t end = text.find("\r\n", at);
@@ -163,7 +167,8 @@ HttpReply readReply(int s, int timeoutSeconds) {
         reply.headers[name] = value;
         at = end + 2;
       }
-      if (reply.headers.count("content-length")) wanted = std::stoul(reply.headers["content-length"]);
+      if (reply.headers.count("content-length"))
+        wanted = std::stoul(reply.headers["content-length"]);
     }
   }
   if (headerEnd == std::string::npos) return reply;
@@ -194,7 +199,8 @@ std::string httpRequest(int port, const std::string& method, const std::string& 
   });
   if (!namesHost) raw += "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
   for (const std::string& h : headers) raw += h + "\r\n";
-  if (!body.empty() || method == "POST") raw += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  if (!body.empty() || method == "POST")
+    raw += "Content-Length: " + std::to_string(body.size()) + "\r\n";
   raw += "Connection: close\r\n\r\n" + body;
   return raw;
 }

@@ -68,12 +68,13 @@ HttpReply httpExchange(int port, const std::string& raw, int timeoutSeconds = 12
 // A request: Host 127.0.0.1:port unless `headers` names another, the
 // body's Content-Length, Connection: close.
 std::string httpRequest(int port, const std::string& method, const std::string& target,
-                        const std::string& body = "",
-                        const std::vector<std::string>& headers = {});
+                        const std::string& body = "", const std::vector<std::string>& headers = {});
 
 // POST /api/design with this body.
-HttpReply postDesign(int port, const std::string& body, const std::vector<std::string>& headers = {});
-HttpReply getPath(int port, const std::string& target, const std::vector<std::string>& headers = {});
+HttpReply postDesign(int port, const std::string& body,
+                     const std::vector<std::string>& headers = {});
+HttpReply getPath(int port, const std::string& target,
+                  const std::vector<std::string>& headers = {});
 
 // A connection to the server that sends a request and is kept open (or
 // closed, to go away) while the test watches the server.

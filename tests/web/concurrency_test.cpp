@@ -72,7 +72,8 @@ TEST(WebConcurrency, DesignsMadeAtOnceAreTheDesignsMadeAlone) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < kRounds; ++round) {
         for (size_t k = 0; k < requests.size(); ++k) {
-          const size_t i = (k + static_cast<size_t>(t) * 3 + static_cast<size_t>(round)) % requests.size();
+          const size_t i =
+              (k + static_cast<size_t>(t) * 3 + static_cast<size_t>(round)) % requests.size();
           const WebAnswer a = answerDesign(requests[i], limits);
           if (a.status != alone[i].status || a.body != alone[i].body) ++differing;
         }
@@ -94,7 +95,8 @@ TEST(WebConcurrency, TheServerAnswersClientsAtOnceAsAlone) {
   const size_t light = requests.size();
   for (const std::string& r : heavyRequests()) requests.push_back(r);
   std::vector<testing_support::HttpReply> alone;
-  for (const std::string& r : requests) alone.push_back(testing_support::postDesign(server.port(), r));
+  for (const std::string& r : requests)
+    alone.push_back(testing_support::postDesign(server.port(), r));
   constexpr int kClients = 24;
   std::atomic<int> differing{0};
   std::vector<std::thread> clients;
@@ -103,7 +105,8 @@ TEST(WebConcurrency, TheServerAnswersClientsAtOnceAsAlone) {
       const size_t count = c < 3 ? requests.size() : light;
       for (size_t k = 0; k < count; ++k) {
         const size_t i = (k + static_cast<size_t>(c)) % count;
-        const testing_support::HttpReply r = testing_support::postDesign(server.port(), requests[i]);
+        const testing_support::HttpReply r =
+            testing_support::postDesign(server.port(), requests[i]);
         if (!r.answered || r.status != alone[i].status || r.body != alone[i].body) ++differing;
       }
     });

@@ -46,8 +46,8 @@ TEST(DesignQuery, EachValueBecomesTheArgumentTheCompanionReads) {
       // strings as typed, false flags left out, the alias as spelt.
       {R"({"ripple": 0.30000000000000004, "seed": 18446744073709551615, "order": -3,
           "load": 1e-7, "tolerance": "2.50", "dual": false, "synthesize": true, "q-at": 1E2})",
-       {"--ripple=0.30000000000000004", "--seed=18446744073709551615", "--order=-3",
-        "--load=1e-07", "--tolerance=2.50", "--synthesize", "--q-at=100", "--format=json"}},
+       {"--ripple=0.30000000000000004", "--seed=18446744073709551615", "--order=-3", "--load=1e-07",
+        "--tolerance=2.50", "--synthesize", "--q-at=100", "--format=json"}},
       // Edges: arrays of numbers or strings, or one alone; the format last.
       {R"({"format": "spice", "pass": [9.5, "10.50"], "stop": "9,11", "from": 12.25})",
        {"--pass=9.5,10.50", "--stop=9,11", "--from=12.25", "--format=spice"}},
@@ -78,32 +78,38 @@ TEST(DesignQuery, RefusesWhatIsNoRequestOfOptions) {
     std::string body;
     std::string message;
   } cases[] = {
-      {"", "the request is not JSON: parse error at line 1, column 1: syntax error while parsing "
-           "value - unexpected end of input; expected '[', '{', or a literal"},
-      {R"({"kind": "lpf",})", "the request is not JSON: parse error at line 1, column 16: syntax "
-                              "error while parsing object key - unexpected '}'; expected string literal"},
+      {"",
+       "the request is not JSON: parse error at line 1, column 1: syntax error while parsing "
+       "value - unexpected end of input; expected '[', '{', or a literal"},
+      {R"({"kind": "lpf",})",
+       "the request is not JSON: parse error at line 1, column 16: syntax "
+       "error while parsing object key - unexpected '}'; expected string literal"},
       {"[1, 2]", "the request must be a JSON object of options, such as {\"kind\": \"lpf\", ...}"},
       {"\"lpf\"", "the request must be a JSON object of options, such as {\"kind\": \"lpf\", ...}"},
       {R"({"ripple": 1e400})", "the request is not JSON: number overflow parsing '1e400'"},
-      {deep, "the request is not JSON: parse error at line 1, column 100001: syntax error while "
-             "parsing value - unexpected end of input; expected '[', '{', or a literal"},
-      {"{\"kind\": \"\xff\"}", "the request is not JSON: parse error at line 1, column 11: syntax "
-                               "error while parsing value - invalid string: ill-formed UTF-8 byte; "
-                               "last read: '\"?'"},
+      {deep,
+       "the request is not JSON: parse error at line 1, column 100001: syntax error while "
+       "parsing value - unexpected end of input; expected '[', '{', or a literal"},
+      {"{\"kind\": \"\xff\"}",
+       "the request is not JSON: parse error at line 1, column 11: syntax "
+       "error while parsing value - invalid string: ill-formed UTF-8 byte; "
+       "last read: '\"?'"},
       {R"({"ripple": 1, "ripple": 2})", "\"ripple\": given more than once"},
       {R"({"colour": "red"})", "unknown option \"colour\" (GET /api/options lists them)"},
       {R"({"ripple=1": 2})", "unknown option \"ripple=1\" (GET /api/options lists them)"},
       {R"({"": 2})", "unknown option \"\" (GET /api/options lists them)"},
       {"{\"a\\nb\": 2}", "unknown option \"a?b\" (GET /api/options lists them)"},
-      {R"({"help": true})", "--help: not taken here (GET /api/options answers with the table of options)"},
+      {R"({"help": true})",
+       "--help: not taken here (GET /api/options answers with the table of options)"},
       {R"({"output": "/tmp/x"})",
        "--output: not taken by filtercalc-web, which reads and writes no file a request names "
        "(the answer is the output)"},
       {R"({"table": "/etc/passwd"})",
        "--table: not taken by filtercalc-web, which reads and writes no file a request names "
        "(it designs from its own table)"},
-      {R"({"jobs": 4})", "--jobs: not taken by filtercalc-web, whose threads for the trials are "
-                         "shared by all requests (filtercalc-web --jobs)"},
+      {R"({"jobs": 4})",
+       "--jobs: not taken by filtercalc-web, whose threads for the trials are "
+       "shared by all requests (filtercalc-web --jobs)"},
       {R"({"kind": 1})", "kind: must be a string, lpf, hpf, bpf or brf, not a number"},
       {R"({"dual": "yes"})", "--dual: must be true or false, not a string"},
       {R"({"plot": 1})", "--plot: must be true or false, not a number"},
@@ -111,8 +117,10 @@ TEST(DesignQuery, RefusesWhatIsNoRequestOfOptions) {
       {R"({"ripple": null})", "--ripple: must be a number or a string, not null"},
       {R"({"seed": {"a": 1}})", "--seed: must be a number or a string, not an object"},
       {R"({"series": 24})", "--series: must be a string, not a number"},
-      {R"({"pass": [10, [11]]})", "--pass: must be an array of numbers or strings of MHz, not an array in it"},
-      {R"({"stop": true})", "--stop: must be MHz: a number, a string or an array of them, not true or false"},
+      {R"({"pass": [10, [11]]})",
+       "--pass: must be an array of numbers or strings of MHz, not an array in it"},
+      {R"({"stop": true})",
+       "--stop: must be MHz: a number, a string or an array of them, not true or false"},
   };
   for (const auto& k : cases) EXPECT_EQ(refusalOf(k.body), k.message) << k.body.substr(0, 60);
 }
@@ -141,8 +149,9 @@ TEST(DesignQuery, TheCompanionJudgesTheValues) {
        400, "--format svg: needs \"plot\": true or \"schematic\": true, one of them"},
       {R"({"kind": "lpf", "impedance": 50, "ripple": 0.1, "attenuation": 40, "pass": 10,
            "stop": 12, "tolerance": 1, "trials": 100001})",
-       400, "--trials 100001: more than the 100000 trials a request may run on this server "
-            "(filtercalc-web --max-trials)"},
+       400,
+       "--trials 100001: more than the 100000 trials a request may run on this server "
+       "(filtercalc-web --max-trials)"},
   };
   for (const auto& k : cases) {
     const WebAnswer a = answerDesign(k.body, limits);

@@ -20,9 +20,9 @@ constexpr int kSkipped = 77;
 void runScenario(const std::string& scenario) {
   TemporaryDirectory dir;
   const std::string script = (sourceDirectory() / "tests" / "web" / "page_in_browser.py").string();
-  const RunResult run = runProgram(
-      {kPython, script, scenario, filtercalcWebBinary(), filtercalcDesignBinary()}, "", dir.path(),
-      280);
+  const RunResult run =
+      runProgram({kPython, script, scenario, filtercalcWebBinary(), filtercalcDesignBinary()}, "",
+                 dir.path(), 280);
   if (run.exitStatus == kSkipped) GTEST_SKIP() << run.out;
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitStatus, 0) << run.err;

@@ -28,9 +28,11 @@ using Clock = std::chrono::steady_clock;
 constexpr char kTypicalBpf[] =
     R"("impedance": 50, "ripple": 0.1, "attenuation": 40,
        "pass": ["9.51249218", "10.5124922"], "stop": [9.23194885, 10.8319492])";
-const std::vector<std::string> kTypicalBpfArguments = {
-    "--impedance", "50", "--ripple", "0.1", "--attenuation", "40", "--pass",
-    "9.51249218,10.5124922", "--stop", "9.23194885,10.8319492"};
+const std::vector<std::string> kTypicalBpfArguments = {"--impedance",   "50",
+                                                       "--ripple",      "0.1",
+                                                       "--attenuation", "40",
+                                                       "--pass",        "9.51249218,10.5124922",
+                                                       "--stop",        "9.23194885,10.8319492"};
 
 std::string errorBody(const std::string& message) {
   return "{\n  \"error\": " + filtercalc::quoted(message) + "\n}\n";
@@ -81,9 +83,9 @@ std::string longRun() {
 TEST_F(WebServer, AnswersWithTheCompanionsBytes) {
   start();
   EXPECT_EQ(server_->firstLine(), "filtercalc-web: listening on " + server_->url());
-  const std::vector<std::string> lpfTable = {"lpf", "--impedance", "50", "--ripple", "0.5",
-                                             "--attenuation", "20", "--pass", "10", "--stop",
-                                             "20.5"};
+  const std::vector<std::string> lpfTable = {"lpf", "--impedance",   "50",  "--ripple",
+                                             "0.5", "--attenuation", "20",  "--pass",
+                                             "10",  "--stop",        "20.5"};
   const std::string lpfTableJson =
       R"("kind": "lpf", "impedance": 50, "ripple": 0.5, "attenuation": 20, "pass": 10, "stop": 20.5)";
   const auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -101,8 +103,8 @@ TEST_F(WebServer, AnswersWithTheCompanionsBytes) {
       {"{" + lpfTableJson + R"(, "format": "spice", "from": 1, "to": 30, "points": 7})",
        join(lpfTable, {"--format", "spice", "--from", "1", "--to", "30", "--points", "7"}),
        "text/plain; charset=utf-8"},
-      {"{" + lpfTableJson + R"(, "format": "touchstone"})", join(lpfTable, {"--format", "touchstone"}),
-       "text/plain; charset=utf-8"},
+      {"{" + lpfTableJson + R"(, "format": "touchstone"})",
+       join(lpfTable, {"--format", "touchstone"}), "text/plain; charset=utf-8"},
       {R"({"kind": "lpf", "synthesise": true, "impedance": 50, "ripple": 0.1, "attenuation": 60,
           "pass": [10], "stop": [11], "format": "text"})",
        {"lpf", "--synthesise", "--impedance", "50", "--ripple", "0.1", "--attenuation", "60",
@@ -132,11 +134,15 @@ TEST_F(WebServer, AnswersWithTheCompanionsBytes) {
       // Heavy: a long sweep waits its turn; the trials run on the server's
       // threads, with the same figures.
       {"{" + lpfTableJson + R"(, "format": "touchstone", "points": 20001})",
-       join(lpfTable, {"--format", "touchstone", "--points", "20001"}), "text/plain; charset=utf-8"},
+       join(lpfTable, {"--format", "touchstone", "--points", "20001"}),
+       "text/plain; charset=utf-8"},
       {std::string(R"({"kind": "bpf", "tolerance": 0.2, "tuned": true, "trials": 300, "seed": 7,
-                       "distribution": "normal", "format": "csv", )") + kTypicalBpf + "}",
+                       "distribution": "normal", "format": "csv", )") +
+           kTypicalBpf + "}",
        join(join({"bpf", "--tolerance", "0.2", "--tuned", "--trials", "300", "--seed", "7",
-                  "--distribution", "normal", "--format", "csv"}, kTypicalBpfArguments), {}),
+                  "--distribution", "normal", "--format", "csv"},
+                 kTypicalBpfArguments),
+            {}),
        "text/csv; charset=utf-8"},
       {R"({"kind": "lpf", "impedance": 50, "ripple": 0.1, "attenuation": 40, "pass": 10,
           "stop": 12, "yield": 50, "tolerance": 5, "trials": 300, "seed": 1, "format": "text"})",
@@ -163,9 +169,9 @@ TEST_F(WebServer, ThePicturesAreTheCompanionsFiles) {
   start();
   const std::string plot = dir_.file("plot.svg");
   const std::string schematic = dir_.file("schematic.svg");
-  const RunResult expected = companion(joined(joined({"bpf", "--series", "E12"}, kTypicalBpfArguments),
-                                              {"--format", "json", "--plot", plot, "--schematic",
-                                               schematic}));
+  const RunResult expected =
+      companion(joined(joined({"bpf", "--series", "E12"}, kTypicalBpfArguments),
+                       {"--format", "json", "--plot", plot, "--schematic", schematic}));
   ASSERT_EQ(expected.exitStatus, 0) << expected.err;
   const std::string body = std::string(R"({"kind": "bpf", "series": "E12", )") + kTypicalBpf;
   const HttpReply both = postDesign(port_, body + R"(, "plot": true, "schematic": true})");
@@ -182,8 +188,8 @@ TEST_F(WebServer, ThePicturesAreTheCompanionsFiles) {
   const JsonValue textEnvelope = parseJson(text.body);
   EXPECT_EQ(textEnvelope["format"].text, "text");
   EXPECT_FALSE(textEnvelope.has("plot"));
-  EXPECT_TRUE(textEnvelope["output"].text == companion(joined({"bpf", "--series", "E12"},
-                                                              kTypicalBpfArguments)).out);
+  EXPECT_TRUE(textEnvelope["output"].text ==
+              companion(joined({"bpf", "--series", "E12"}, kTypicalBpfArguments)).out);
 
   for (const auto& [which, file] : {std::pair{"plot", plot}, std::pair{"schematic", schematic}}) {
     const HttpReply alone =
@@ -206,21 +212,26 @@ TEST_F(WebServer, RefusalsCarryTheCompanionsMessage) {
   } cases[] = {
       {R"({"kind": "lpf", "impedance": 50, "ripple": 0.2, "attenuation": 40, "pass": 10, "stop": 12})",
        {"lpf", "--impedance", "50", "--ripple", "0.2", "--attenuation", "40", "--pass", "10",
-        "--stop", "12"}, 400},
+        "--stop", "12"},
+       400},
       {R"({"kind": "lpf", "impedance": 50, "ripple": 0.1, "attenuation": 40, "pass": 12, "stop": 10})",
        {"lpf", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40", "--pass", "12",
-        "--stop", "10"}, 400},
+        "--stop", "10"},
+       400},
       {R"({"kind": "lpf", "synthesise": true, "impedance": 50, "ripple": 0.1, "attenuation": 40,
           "pass": 10, "stop": 12, "meet-edges": true, "yield": 90, "tolerance": 1})",
        {"lpf", "--synthesise", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40",
-        "--pass", "10", "--stop", "12", "--meet-edges", "--yield", "90", "--tolerance", "1"}, 400},
+        "--pass", "10", "--stop", "12", "--meet-edges", "--yield", "90", "--tolerance", "1"},
+       400},
       {R"({"kind": "lpf", "impedance": 50, "ripple": 0.1, "attenuation": 200, "pass": 10, "stop": 12})",
        {"lpf", "--impedance", "50", "--ripple", "0.1", "--attenuation", "200", "--pass", "10",
-        "--stop", "12"}, 422},
+        "--stop", "12"},
+       422},
       {R"({"kind": "lpf", "synthesise": true, "approximation": "chebyshev", "impedance": 50,
           "ripple": 0.5, "attenuation": 40, "pass": 10, "stop": 20, "order": 4})",
        {"lpf", "--synthesise", "--approximation", "chebyshev", "--impedance", "50", "--ripple",
-        "0.5", "--attenuation", "40", "--pass", "10", "--stop", "20", "--order", "4"}, 422},
+        "0.5", "--attenuation", "40", "--pass", "10", "--stop", "20", "--order", "4"},
+       422},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.body);
@@ -228,7 +239,8 @@ TEST_F(WebServer, RefusalsCarryTheCompanionsMessage) {
     EXPECT_EQ(expected.exitStatus, k.status == 400 ? 2 : 1);
     const std::string prefix = "filtercalc-design: error: ";
     ASSERT_EQ(expected.err.rfind(prefix, 0), 0u) << expected.err;
-    const std::string message = expected.err.substr(prefix.size(), expected.err.size() - prefix.size() - 1);
+    const std::string message =
+        expected.err.substr(prefix.size(), expected.err.size() - prefix.size() - 1);
     const HttpReply reply = postDesign(port_, k.body);
     EXPECT_EQ(reply.status, k.status);
     EXPECT_EQ(reply.header("content-type"), "application/json");
@@ -247,7 +259,8 @@ TEST_F(WebServer, RefusesWhatItDoesNotServe) {
   } cases[] = {
       {httpRequest(port_, "POST", "/api/design", "{\"kind\": "), 400,
        "the request is not JSON: parse error at line 1, column 10: syntax error while parsing "
-       "value - unexpected end of input; expected '[', '{', or a literal", ""},
+       "value - unexpected end of input; expected '[', '{', or a literal",
+       ""},
       {httpRequest(port_, "POST", "/api/design", R"({"ripple": true})"), 400,
        "--ripple: must be a number or a string, not true or false", ""},
       {httpRequest(port_, "POST", "/api/design", R"({"wattage": 5})"), 400,
@@ -256,8 +269,8 @@ TEST_F(WebServer, RefusesWhatItDoesNotServe) {
        "the request is not JSON: number overflow parsing '1e999'", ""},
       {httpRequest(port_, "POST", "/api/design",
                    R"({"kind": "lpf", "impedance": 1e308, "ripple": 0.1, "attenuation": 40,
-                       "pass": 10, "stop": 12, "trials": 99999999999999999999})"), 400,
-       "--impedance 1e+308: must be a whole number of ohms above 0", ""},
+                       "pass": 10, "stop": 12, "trials": 99999999999999999999})"),
+       400, "--impedance 1e+308: must be a whole number of ohms above 0", ""},
       {httpRequest(port_, "POST", "/api/design", "{}" + mebibyte), 413,
        "the request is larger than 1 MiB", ""},
       {httpRequest(port_, "POST", "/api/design", mebibyte.substr(2) + "[]"), 400,
@@ -267,10 +280,12 @@ TEST_F(WebServer, RefusesWhatItDoesNotServe) {
       {httpRequest(port_, "GET", "/api/design/1"), 404, "no such page or interface", ""},
       {httpRequest(port_, "POST", "/nothing", "{}"), 404, "no such page or interface", ""},
       {httpRequest(port_, "GET", "/api/design"), 405, "GET is not allowed here (POST)", "POST"},
-      {httpRequest(port_, "DELETE", "/"), 405, "DELETE is not allowed here (GET, HEAD)", "GET, HEAD"},
+      {httpRequest(port_, "DELETE", "/"), 405, "DELETE is not allowed here (GET, HEAD)",
+       "GET, HEAD"},
       {httpRequest(port_, "PUT", "/api/options", "{}"), 405, "PUT is not allowed here (GET, HEAD)",
        "GET, HEAD"},
-      {httpRequest(port_, "OPTIONS", "/api/design", "", {"Origin: http://127.0.0.1:" + std::to_string(port_)}),
+      {httpRequest(port_, "OPTIONS", "/api/design", "",
+                   {"Origin: http://127.0.0.1:" + std::to_string(port_)}),
        405, "OPTIONS is not allowed here (POST)", "POST"},
       {httpRequest(port_, "POST", "/api/progress?run=x", "{}"), 405,
        "POST is not allowed here (GET, HEAD)", "GET, HEAD"},
@@ -362,7 +377,8 @@ TEST_F(WebServer, ReadsNoFileARequestNames) {
 
 TEST_F(WebServer, BoundsTheTrialsOfARequest) {
   start({"--jobs", "2", "--max-trials", "500"});
-  const std::string bpf = std::string(R"({"kind": "bpf", "seed": 2, "tolerance": 1, )") + kTypicalBpf;
+  const std::string bpf =
+      std::string(R"({"kind": "bpf", "seed": 2, "tolerance": 1, )") + kTypicalBpf;
   EXPECT_EQ(postDesign(port_, bpf + R"(, "trials": 500})").status, 200);
   const HttpReply over = postDesign(port_, bpf + R"(, "trials": 501})");
   EXPECT_EQ(over.status, 400);
@@ -380,14 +396,15 @@ TEST_F(WebServer, BoundsTheTrialsOfARequest) {
 // client goes away; the server then takes the next.
 TEST_F(WebServer, AHeavyRunStopsWhenCancelledOrAbandoned) {
   start({"--jobs", "1"});
-  OpenRequest cancelled(port_, httpRequest(port_, "POST", "/api/design", longRun(),
-                                           {"X-Filtercalc-Run: first-run"}));
+  OpenRequest cancelled(
+      port_, httpRequest(port_, "POST", "/api/design", longRun(), {"X-Filtercalc-Run: first-run"}));
   ASSERT_TRUE(waitForProgress(port_, "first-run", "\"stage\": \"trials\"", 120))
       << progressOf(port_, "first-run");
   const JsonValue running = parseJson(progressOf(port_, "first-run"));
   EXPECT_EQ(running["state"].text, "running");
   EXPECT_EQ(running["total"].text, "100000");
-  const HttpReply cancel = httpExchange(port_, httpRequest(port_, "POST", "/api/cancel?run=first-run"));
+  const HttpReply cancel =
+      httpExchange(port_, httpRequest(port_, "POST", "/api/cancel?run=first-run"));
   EXPECT_EQ(cancel.status, 200) << cancel.body;
   const HttpReply answer = cancelled.answer(60);
   EXPECT_EQ(answer.status, 409);
@@ -401,7 +418,8 @@ TEST_F(WebServer, AHeavyRunStopsWhenCancelledOrAbandoned) {
   EXPECT_TRUE(waitForProgress(port_, "second-run", "\"state\": \"stopped\"", 30))
       << progressOf(port_, "second-run");
 
-  EXPECT_EQ(httpExchange(port_, httpRequest(port_, "POST", "/api/cancel?run=no-such-run")).status, 404);
+  EXPECT_EQ(httpExchange(port_, httpRequest(port_, "POST", "/api/cancel?run=no-such-run")).status,
+            404);
   EXPECT_EQ(getPath(port_, "/api/progress?run=bad%20name").status, 400);
   const HttpReply badName = postDesign(port_, longRun(), {"X-Filtercalc-Run: a/b"});
   EXPECT_EQ(badName.status, 400);
@@ -416,10 +434,12 @@ TEST_F(WebServer, TurnsAwayHeavyRequestsBeyondTheQueue) {
     const std::string run = "run-" + std::to_string(i);
     open.push_back(std::make_unique<OpenRequest>(
         port_, httpRequest(port_, "POST", "/api/design", longRun(), {"X-Filtercalc-Run: " + run})));
-    ASSERT_TRUE(waitForProgress(port_, run, i == 0 ? "\"state\": \"running\"" : "\"state\": \"queued\"", 120))
+    ASSERT_TRUE(waitForProgress(port_, run,
+                                i == 0 ? "\"state\": \"running\"" : "\"state\": \"queued\"", 120))
         << progressOf(port_, run);
   }
-  EXPECT_NE(progressOf(port_, "run-8").find("\"ahead\": 8"), std::string::npos) << progressOf(port_, "run-8");
+  EXPECT_NE(progressOf(port_, "run-8").find("\"ahead\": 8"), std::string::npos)
+      << progressOf(port_, "run-8");
   const HttpReply busy = postDesign(port_, longRun());
   EXPECT_EQ(busy.status, 503);
   EXPECT_EQ(busy.header("retry-after"), "5");
@@ -429,7 +449,8 @@ TEST_F(WebServer, TurnsAwayHeavyRequestsBeyondTheQueue) {
   EXPECT_EQ(postDesign(port_, std::string(R"({"kind": "bpf", )") + kTypicalBpf + "}").status, 200);
   for (auto& request : open) request->close();
   for (int i = 0; i < 9; ++i) {
-    EXPECT_TRUE(waitForProgress(port_, "run-" + std::to_string(i), "\"state\": \"stopped\"", 30)) << i;
+    EXPECT_TRUE(waitForProgress(port_, "run-" + std::to_string(i), "\"state\": \"stopped\"", 30))
+        << i;
   }
 }
 
@@ -437,8 +458,8 @@ TEST_F(WebServer, TurnsAwayHeavyRequestsBeyondTheQueue) {
 // of grace and is then stopped, and the program ends with status 0.
 TEST_F(WebServer, EndsCleanlyAtSigterm) {
   start({"--jobs", "1"});
-  OpenRequest running(port_, httpRequest(port_, "POST", "/api/design", longRun(),
-                                         {"X-Filtercalc-Run: last-run"}));
+  OpenRequest running(
+      port_, httpRequest(port_, "POST", "/api/design", longRun(), {"X-Filtercalc-Run: last-run"}));
   ASSERT_TRUE(waitForProgress(port_, "last-run", "\"stage\": \"trials\"", 120));
   std::thread reader;
   HttpReply answer;
@@ -494,10 +515,12 @@ TEST(WebCommandLine, RefusesABadCommandLineOnOneLine) {
   } cases[] = {
       {{"--port", "65536"}, "--port 65536: must be a whole number from 0 (a free port) to 65535"},
       {{"--port=-1"}, "--port -1: must be a whole number from 0 (a free port) to 65535"},
-      {{"--bind", "localhost"}, "--bind localhost: must be an IPv4 or IPv6 address, such as "
-                                "127.0.0.1, 0.0.0.0 or ::1"},
+      {{"--bind", "localhost"},
+       "--bind localhost: must be an IPv4 or IPv6 address, such as "
+       "127.0.0.1, 0.0.0.0 or ::1"},
       {{"--jobs", "0"}, "--jobs 0: must be a whole number from 1 to 1024"},
-      {{"--max-trials", "1000001"}, "--max-trials 1000001: must be a whole number from 1 to 1000000"},
+      {{"--max-trials", "1000001"},
+       "--max-trials 1000001: must be a whole number from 1 to 1000000"},
       {{"--port"}, "--port: needs a value"},
       {{"--port", "1", "--port", "2"}, "--port: given more than once"},
       {{"--verbose"}, "unknown option --verbose (see --help)"},
@@ -512,9 +535,12 @@ TEST(WebCommandLine, RefusesABadCommandLineOnOneLine) {
     EXPECT_EQ(run.err, "filtercalc-web: error: " + k.message + "\n");
     EXPECT_EQ(run.out, "");
   }
-  const RunResult help = runProgram({filtercalcWebBinary(), "--port", "x", "--help"}, "", dir.path());
+  const RunResult help =
+      runProgram({filtercalcWebBinary(), "--port", "x", "--help"}, "", dir.path());
   EXPECT_EQ(help.exitStatus, 0);
-  EXPECT_EQ(help.out.rfind("usage: filtercalc-web [--bind ADDR] [--port N] [--jobs N] [--max-trials N]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind(
+                "usage: filtercalc-web [--bind ADDR] [--port N] [--jobs N] [--max-trials N]\n", 0),
+            0u);
   const RunResult version = runProgram({filtercalcWebBinary(), "--version"}, "", dir.path());
   EXPECT_EQ(version.out, "filtercalc-web 1.0 (filtercalc-design 1.0)\n");
 }
