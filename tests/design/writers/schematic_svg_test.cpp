@@ -881,9 +881,9 @@ TEST(SchematicSvg, TheProgramDrawsTheDesignItWrites) {
       {"lossy-tolerance-bpf",
        with(with(with({"bpf"}, typical), band),
             {"--q-inductor", "150", "--tolerance", "1", "--trials", "20", "--seed", "3"})},
-      {"yield-lpf", with(with({"lpf"}, typical),
-                         {"--pass", "10", "--stop", "12", "--yield", "50", "--tolerance", "5",
-                          "--trials", "200", "--seed", "1"})},
+      {"yield-lpf", {"lpf", "--impedance", "50", "--ripple", "0.1", "--attenuation", "20",
+                     "--pass", "10", "--stop", "20", "--yield", "50", "--tolerance", "5",
+                     "--trials", "200", "--seed", "1"}},
   };
   testing_support::TemporaryDirectory scratch;
   std::vector<fs::path> files;
