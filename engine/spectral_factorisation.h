@@ -34,7 +34,8 @@
 //     factors s^2 + 2 Re(sqrt x_i) s + |x_i| (and the linear ones
 //     s + sqrt(x_i) of the real roots).
 // The extraction (ladder_extraction.h) needs E to the full width: it
-// relies on E E(-s) = Q to divide out each trap exactly.
+// relies on E E(-s) = Q to divide out each trap exactly. Predistortion
+// (predistortion.h) takes E's factors themselves, the natural modes.
 //
 // F1 of a function whose reflection zeros all lie on the imaginary axis
 // (F even or odd) would come from Q's roots badly: for small rho0 they
@@ -66,6 +67,25 @@
 #include "engine/root_finding.h"
 
 namespace filtercalc {
+
+// The zeros of the left half plane of a real polynomial in s: the real
+// ones and the complex pairs, each pair as the quadratic s^2 + b s + d
+// (b = -2 Re, d = |zero|^2).
+template <class Real>
+struct HalfPlaneFactors {
+  std::vector<Real> realZeros;  // negative
+  std::vector<Real> quadraticB;
+  std::vector<Real> quadraticD;
+
+  // lead prod (s - r) prod (s^2 + b s + d).
+  Polynomial<Real> expanded(const Real& lead) const {
+    Polynomial<Real> e{lead};
+    for (const Real& r : realZeros) e = e * Polynomial<Real>{-r, Real(1)};
+    for (std::size_t i = 0; i < quadraticB.size(); ++i)
+      e = e * Polynomial<Real>{quadraticD[i], quadraticB[i], Real(1)};
+    return e;
+  }
+};
 
 namespace factorisation_detail {
 
@@ -156,24 +176,6 @@ class SquaredMagnitude {
   std::vector<Real> quadraticD_;
   Real weight_;
   Real leading_;
-};
-
-// The zeros of the left half plane of a real polynomial in s: the real
-// ones and the complex pairs, each pair as the quadratic s^2 + b s + d.
-template <class Real>
-struct HalfPlaneFactors {
-  std::vector<Real> realZeros;  // negative
-  std::vector<Real> quadraticB;
-  std::vector<Real> quadraticD;
-
-  // lead prod (s - r) prod (s^2 + b s + d).
-  Polynomial<Real> expanded(const Real& lead) const {
-    Polynomial<Real> e{lead};
-    for (const Real& r : realZeros) e = e * Polynomial<Real>{-r, Real(1)};
-    for (std::size_t i = 0; i < quadraticB.size(); ++i)
-      e = e * Polynomial<Real>{quadraticD[i], quadraticB[i], Real(1)};
-    return e;
-  }
 };
 
 // The roots of q in double, all n of them, started on the circle of the
@@ -323,20 +325,33 @@ HalfPlaneFactors<Real> splitReflectionZeros(const CharacteristicFunction& f, con
 
 }  // namespace factorisation_detail
 
+// E(s) = lead prod (s - r) prod (s^2 + b s + d) as its factors, the
+// natural modes of the function, in the precision Real.
+template <class Real>
+struct HurwitzFactors {
+  Real lead;
+  HalfPlaneFactors<Real> modes;
+};
+
+template <class Real>
+HurwitzFactors<Real> hurwitzFactors(const CharacteristicFunction& f) {
+  using std::sqrt;
+  const factorisation_detail::SquaredMagnitude<Real> q(f, Real(1));
+  HurwitzFactors<Real> e;
+  e.modes = factorisation_detail::leftHalfPlaneSquareRoots(
+      q, factorisation_detail::approximateRoots(f, Real(1)));
+  // e^2 = (-1)^n lead(Q).
+  e.lead = f.order % 2 != 0 ? sqrt(-q.leading()) : sqrt(q.leading());
+  if (int(e.modes.realZeros.size() + 2 * e.modes.quadraticB.size()) != f.order)
+    throw FactorisationError("spectral factorisation: wrong number of natural modes");
+  return e;
+}
+
 // E(s), coefficients in ascending powers of s, in the precision Real.
 template <class Real>
 Polynomial<Real> hurwitzPolynomial(const CharacteristicFunction& f) {
-  using std::sqrt;
-  const factorisation_detail::SquaredMagnitude<Real> q(f, Real(1));
-  const factorisation_detail::HalfPlaneFactors<Real> factors =
-      factorisation_detail::leftHalfPlaneSquareRoots(
-          q, factorisation_detail::approximateRoots(f, Real(1)));
-  // e^2 = (-1)^n lead(Q).
-  const Polynomial<Real> e =
-      factors.expanded(f.order % 2 != 0 ? sqrt(-q.leading()) : sqrt(q.leading()));
-  if (e.degree() != f.order)
-    throw FactorisationError("spectral factorisation: wrong number of natural modes");
-  return e;
+  const HurwitzFactors<Real> e = hurwitzFactors<Real>(f);
+  return e.modes.expanded(e.lead);
 }
 
 // Where F1 puts its zeros: the real one nearest DC, and all the others, in
@@ -358,7 +373,7 @@ Polynomial<Real> mismatchedReflectionPolynomial(const CharacteristicFunction& f,
   if (f.dcZeroOrder == 0)
     throw FactorisationError(
         "spectral factorisation: a mismatch needs a function with zero loss at DC");
-  factorisation_detail::HalfPlaneFactors<Real> factors;
+  HalfPlaneFactors<Real> factors;
   Real leading;
   if (f.offAxisZeros.empty()) {
     factors = factorisation_detail::splitReflectionZeros(f, rho0);

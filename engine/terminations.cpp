@@ -17,4 +17,14 @@ double loadRatioOfMismatch(double lossDb) {
   return root * root;
 }
 
+MatchingResistor matchingResistor(double ladderLoadOhms, double loadOhms) {
+  const double r0 = ladderLoadOhms;
+  const double r = loadOhms;
+  MatchingResistor m;
+  m.series = r0 > r;
+  m.ohms = m.series ? r0 - r : r * r0 / (r - r0);
+  m.lossDb = 10.0 * std::fabs(std::log10(r0 / r));
+  return m;
+}
+
 }  // namespace filtercalc

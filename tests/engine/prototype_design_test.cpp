@@ -138,7 +138,7 @@ TEST(PrototypeDesign, SimulatedLadderHasTheTheoreticalRippleAndAttenuation) {
   }
 }
 
-TEST(LowestOrder, MeetsTheSpecificationsOfTheIssue) {
+TEST(LowestOrder, MeetsTheTypicalSteepLowPassSpecifications) {
   // Low-pass, 0.1 dB ripple, pass edge 10 MHz: 60 dB from 11 MHz and 40 dB
   // from 10.5 MHz; 0.05 dB, 110 dB from 1.01 times the pass edge.
   EXPECT_EQ(lowestOrderReaching(0.1, 10.0 / 11.0, 60.0), 10);

@@ -46,7 +46,7 @@ struct Spec {
   int order;                           // scipy's classical minimum, where it is known
 };
 
-// The two low-pass specifications that the table cannot meet, the
+// The two steep low-pass specifications that the table cannot meet, the
 // order-23 one, and one of each other kind. Their orders are scipy's
 // ellipord for the same analog specification (2π times the edges).
 const std::vector<Spec>& specs() {
