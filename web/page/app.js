@@ -275,7 +275,8 @@
     }
     const body = document.getElementById('check-body');
     const parts = [el('div', {class: 'scroll'}, el('table', {}, el('thead', {}, head), el('tbody', {}, pass, stop))),
-      el('p', {}, `Ripple ${design.check.rippleDb} dB, ${design.check.guaranteeDb} dB guaranteed.`)];
+      el('p', {}, `Ripple ${+design.check.rippleDb.toPrecision(6)} dB, ` +
+        `${+design.check.guaranteeDb.toPrecision(6)} dB guaranteed.`)];
     if (design.yield) {
       const y = design.yield;
       let text = `Yield ${y.yieldPercent.toFixed(1)} % of ${y.trials} trials (95 %: ` +
