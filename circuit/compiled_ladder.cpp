@@ -5,7 +5,7 @@ namespace filtercalc {
 CompiledLadder::CompiledLadder(const LadderCircuit& circuit, std::span<const double> values)
     : sourceOhms(circuit.sourceOhms),
       loadOhms(circuit.loadOhms),
-      lossless(circuit.quality.lossless()) {
+      lossless(circuit.lossless()) {
   for (const Branch& branch : circuit.branches) {
     branches.push_back(
         {branch.placement == Placement::kSeries, addGroup(circuit, values, branch.network)});

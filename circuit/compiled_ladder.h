@@ -104,9 +104,9 @@ struct CompiledLadder {
         const double value = values[part];
         if (circuit.parts[part].type == PartType::kInductor) {
           chain.inductance += value;
-          chain.resistance += circuit.quality.seriesOhms(value);
-        } else if (circuit.quality.capacitorQ) {
-          capacitors.push_back({circuit.quality.parallelSiemens(value), value});
+          chain.resistance += seriesOhmsOf(circuit, network.part, value);
+        } else if (const double g = parallelSiemensOf(circuit, network.part, value); g > 0.0) {
+          capacitors.push_back({g, value});
         } else {
           chain.elastance += 1.0 / value;
         }

@@ -60,6 +60,35 @@ std::vector<double> LadderCircuit::values() const {
   return values;
 }
 
+bool LadderCircuit::lossless() const {
+  if (!quality.lossless()) return false;
+  for (const Part& part : parts) {
+    if (part.quality) return false;
+  }
+  return true;
+}
+
+bool LadderCircuit::hasParasiticsOrPairs() const {
+  for (const Part& part : parts) {
+    if (part.parasitic() || part.of >= 0) return true;
+  }
+  return false;
+}
+
+double seriesOhmsOf(const LadderCircuit& circuit, int part, double henries) {
+  const Part& p = circuit.parts[static_cast<size_t>(part)];
+  if (p.parasitic()) return 0.0;
+  if (p.quality) return 2.0 * std::numbers::pi * p.quality->atHertz * henries / p.quality->q;
+  return circuit.quality.seriesOhms(henries);
+}
+
+double parallelSiemensOf(const LadderCircuit& circuit, int part, double farads) {
+  const Part& p = circuit.parts[static_cast<size_t>(part)];
+  if (p.parasitic()) return 0.0;
+  if (p.quality) return 2.0 * std::numbers::pi * p.quality->atHertz * farads / p.quality->q;
+  return circuit.quality.parallelSiemens(farads);
+}
+
 double resonantHertz(double henries, double farads) {
   return 1.0 / (2.0 * std::numbers::pi * std::sqrt(henries * farads));
 }

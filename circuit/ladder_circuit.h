@@ -26,7 +26,18 @@
 // resistance 2π f_q L / Q, and each capacitor C a fixed parallel resistance
 // Q / (2π f_q C), so that a netlist of plain resistors is the same circuit.
 // The resistances follow each part's own value, so a part drawn or rounded
-// to another value keeps its Q.
+// to another value keeps its Q. A part may have a Q of its own, at a
+// frequency of its own (a listed part's), by the same law.
+//
+// Besides its components a circuit may hold parasitic elements, which are
+// parts of the circuit like any other but belong to no design: the
+// self-resonance of a real part (an inductor's parallel capacitance, a
+// capacitor's series inductance) and the stray capacitance of the board
+// from a node to ground. Their values are fixed where they are made
+// (part_parasitics.h); nothing that varies, rounds or tunes the
+// components (the trials, the standard series, the tuning) touches them,
+// and they are lossless. A component may also be built of two parts in
+// series or in parallel: the second is a part of its own, `of` the first.
 #ifndef FILTERCALC_CIRCUIT_LADDER_CIRCUIT_H_
 #define FILTERCALC_CIRCUIT_LADDER_CIRCUIT_H_
 
@@ -41,11 +52,32 @@ namespace filtercalc {
 
 enum class PartType { kInductor, kCapacitor };
 
+// What a part is in its circuit: a component (a part of the design, or of
+// its build), or a parasitic element.
+enum class PartRole {
+  kComponent,
+  kSelfResonance,  // a real part's self-resonance: Cpar across an inductor, Lpar in series with a capacitor
+  kStray,          // a node's stray capacitance to ground
+};
+
+// A quality factor that holds at a frequency (Hz).
+struct OwnQuality {
+  double q;
+  double atHertz;
+};
+
 struct Part {
-  std::string label;  // "C1", "L2", "Ls3", "Cp4"
+  std::string label;  // "C1", "L2", "Ls3", "Cp4"; "Cpar_L2", "Cstray3"
   PartType type;
   double value;  // henries or farads
   int branch;    // index into LadderCircuit::branches
+  PartRole role = PartRole::kComponent;
+  // The part this one belongs to: the host of a self-resonance, the first
+  // part of a component built of two; -1 for none.
+  int of = -1;
+  std::optional<OwnQuality> quality = std::nullopt;  // its own Q, instead of the circuit's
+
+  bool parasitic() const { return role != PartRole::kComponent; }
 };
 
 // "H" or "F".
@@ -114,7 +146,17 @@ struct LadderCircuit {
 
   // One value per part, in the order of `parts`.
   std::vector<double> values() const;
+  // Whether every part is lossless: no Q for the circuit and none of its own.
+  bool lossless() const;
+  // Whether it holds parasitic elements or components built of two parts.
+  bool hasParasiticsOrPairs() const;
 };
+
+// The series resistance of inductor `part` at this value, the parallel
+// conductance of capacitor `part`: by its own Q, else the circuit's, 0 for
+// a lossless part (and every parasitic element).
+double seriesOhmsOf(const LadderCircuit& circuit, int part, double henries);
+double parallelSiemensOf(const LadderCircuit& circuit, int part, double farads);
 
 // 1 / (2π √(L C)), in Hz.
 double resonantHertz(double henries, double farads);

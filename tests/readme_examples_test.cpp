@@ -141,6 +141,21 @@ std::vector<fs::path> namedDirectories(const std::string& command) {
   return directories;
 }
 
+// The relative paths of files of the source tree that a command names.
+std::vector<fs::path> namedFiles(const std::string& command) {
+  std::vector<fs::path> files;
+  std::istringstream words(command);
+  for (std::string word; words >> word;) {
+    if (const size_t equals = word.find('='); word.starts_with("--") && equals != word.npos) {
+      word = word.substr(equals + 1);
+    }
+    const fs::path path(word);
+    if (word.starts_with("-") || path.is_absolute() || !path.has_parent_path()) continue;
+    if (fs::is_regular_file(sourceDirectory() / path)) files.push_back(path);
+  }
+  return files;
+}
+
 // The directory of this build's filtercalc-design first on PATH.
 std::string pathWithThisBuild() {
   const char* path = std::getenv("PATH");
@@ -154,8 +169,14 @@ void expectExampleHolds(const ReadmeExample& example) {
   for (const fs::path& directory : namedDirectories(example.command)) {
     fs::create_directories(work.path() / directory);
   }
+  // A file of the source tree that the command reads (docs/example-parts.csv)
+  // is there, as it is for a reader at the top of the tree.
+  for (const fs::path& file : namedFiles(example.command)) {
+    fs::copy_file(sourceDirectory() / file, work.path() / file,
+                  fs::copy_options::overwrite_existing);
+  }
   testing_support::Command command;
-  command.argv = {"sh", "-c", "exec 2>&1\n" + example.command};
+  command.argv = {"sh", "-c", example.setup + "exec 2>&1\n" + example.command};
   command.directory = work.path();
   command.environment = {pathWithThisBuild()};
   command.timeoutSeconds = 120;

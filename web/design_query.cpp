@@ -71,11 +71,6 @@ std::optional<std::string> readMember(const std::string& key, const Json& v, Des
     (key == "plot" ? q.plot : q.schematic) = v.get<bool>();
     return std::nullopt;
   }
-  if (key == "output" || key == "table") {
-    return "--" + key +
-           ": not taken by filtercalc-web, which reads and writes no file a request names" +
-           (key == "table" ? " (it designs from its own table)" : " (the answer is the output)");
-  }
   if (key == "jobs") {
     return std::string(
         "--jobs: not taken by filtercalc-web, whose threads for the trials are "
@@ -84,6 +79,14 @@ std::optional<std::string> readMember(const std::string& key, const Json& v, Des
   const OptionSpec* option =
       key.empty() || key.find('=') != std::string::npos ? nullptr : optionNamed("--" + key);
   if (!option) return "unknown option \"" + name + "\" (GET /api/options lists them)";
+  // Every option that names a file (the plots are taken in hand above).
+  if (option->type == OptionType::kFile) {
+    const std::string why = key == "table"    ? " (it designs from its own table)"
+                            : key == "output" ? " (the answer is the output)"
+                                              : "";
+    return "--" + key +
+           ": not taken by filtercalc-web, which reads and writes no file a request names" + why;
+  }
   if (option->type == OptionType::kAction) {
     return "--" + key + ": not taken here (GET /api/options answers with the table of options)";
   }

@@ -25,7 +25,7 @@
 //     and "format": "svg" asks for one of them alone;
 //   - "format" is json unless given.
 // What the server refuses (400), each for a reason:
-//   - "output" and "table", which name files: a request names no path on
+//   - "output", "table" and "parts", which name files: a request names no path on
 //     the server's machine, which reads only its own table and writes no
 //     file (any page in a browser on the machine may send a request);
 //   - "jobs": the threads of the trials are the server's, shared by all

@@ -7,6 +7,8 @@
 
 #include "design/making/synthesised_design.h"
 #include "design/parts/e_series.h"
+#include "design/parts/listed_parts.h"
+#include "design/parts/stray_capacitance.h"
 #include "design/parts/part_losses.h"
 #include "design/yield/tolerance_yield.h"
 #include "design/yield/yield_settings.h"
@@ -86,6 +88,7 @@ class Search {
     for (int order = *lowest; order <= kHighestSynthesisOrder; ++order) {
       if (!takes(order)) continue;
       std::optional<Candidate> found = bestOf(order, table);
+      if (!failure_.empty()) return MadeDesign::failed(kNoDesign, failure_);
       if (stopped_) return MadeDesign::stoppedByMonitor();
       if (found && (!best || found->yieldPercent > best->yieldPercent)) {
         best = found;
@@ -198,16 +201,37 @@ class Search {
     c.k = k_ + v * (kMax - k_);
     MadeDesign s = synthesiseDesign(request_, DesignMargins{order, ripple, c.k});
     if (!s.design) return c;
+    applyStrayCapacitance(request_, *s.design);
     applyPartLosses(request_, *s.design);
-    const LadderCircuit& circuit = s.design->circuit;
-    std::vector<double> nominal = circuit.values();
+    const LadderCircuit* circuit = &s.design->circuit;
+    std::vector<double> nominal = circuit->values();
     if (request_.build.series) {
-      for (double& value : nominal) value = nearestSeriesValue(value, *request_.build.series);
+      for (size_t i = 0; i < nominal.size(); ++i) {
+        if (!circuit->parts[i].parasitic()) {
+          nominal[i] = nearestSeriesValue(nominal[i], *request_.build.series);
+        }
+      }
     }
     YieldSettings settings = settings_;
     settings.trials = trials;
+    // With a parts list, the candidate is built of listed parts, each
+    // drawn within its own tolerance.
+    std::optional<ListedBuild> listed;
+    if (request_.build.parts) {
+      ListedBuildResult built =
+          buildFromList(*circuit, nominal, *request_.build.parts, request_.build.combine);
+      if (!built.build) {
+        failure_ = built.error;
+        stopped_ = true;
+        return c;
+      }
+      listed = std::move(built.build);
+      circuit = &listed->circuit;
+      nominal = listed->values;
+      settings.partTolerancePercent = listed->tolerancePercent;
+    }
     const std::optional<YieldEstimate> estimate =
-        estimateYield(circuit, nominal, s.design->requirement, settings, [&](int) {
+        estimateYield(*circuit, nominal, s.design->requirement, settings, [&](int) {
           if (monitor_ && !monitor_(progress)) stopped_ = true;
           return !stopped_;
         });
@@ -230,6 +254,7 @@ class Search {
   double k_;
   Approximation approximation_;
   bool stopped_ = false;
+  std::string failure_;  // why the search cannot go on (a list without a type it needs)
   int done_ = 0, total_ = 0;
 };
 

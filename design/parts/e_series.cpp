@@ -137,6 +137,26 @@ double nearestSeriesValue(double value, ESeries series) {
   return nearest.value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
+std::vector<double> seriesValues(ESeries series, double low, double high) {
+  std::vector<double> values;
+  if (!(low > 0) || !(high >= low) || !std::isfinite(high)) return values;
+  const SeriesEntry& entry = entryOf(series);
+  constexpr double kSlack = 1e-9;
+  const int first = static_cast<int>(std::floor(std::log10(low))) - entry.digits;
+  const int last = static_cast<int>(std::ceil(std::log10(high))) + 1;
+  for (int exponent = first; exponent <= last; ++exponent) {
+    for (int significand : entry.significands) {
+      const std::optional<double> value = toDouble({significand, exponent});
+      if (value && *value >= low * (1 - kSlack) && *value <= high * (1 + kSlack)) {
+        values.push_back(*value);
+      }
+    }
+  }
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  return values;
+}
+
 double deviationPercent(double exactValue, double standardValue) {
   return (standardValue - exactValue) / exactValue * 100.0;
 }

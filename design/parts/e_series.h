@@ -24,8 +24,9 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
-#include "design/values/design_request.h"
+#include "design/values/standard_series.h"
 
 namespace filtercalc {
 
@@ -50,6 +51,11 @@ int seriesDigits(ESeries series);
 // returned; near the smallest doubles (below about 1e-307) the result is
 // only as precise as subnormal numbers allow.
 double nearestSeriesValue(double value, ESeries series);
+
+// Every value of the series from `low` to `high` (both included, each
+// within a billionth of its size), ascending, each the double nearest to
+// its decimal number.
+std::vector<double> seriesValues(ESeries series, double low, double high);
 
 // How far the standard value lies from the exact one, in percent of the
 // exact one: positive when the standard part is larger.

@@ -209,11 +209,18 @@ class Parser {
       }
     }
     for (const OptionSpec& option : optionTable()) {
+      if (!given(option.name)) continue;
+      for (std::string_view other : option.refusedWith) {
+        if (given(other)) fail(option.flagName() + ": " + std::string(option.refusedWithWhy));
+      }
+    }
+    for (const OptionSpec& option : optionTable()) {
       if (option.name != "yield") checkNeeds(option);
     }
-    if (r.tolerance.tolerancePercent && r.method != DesignMethod::kYield &&
+    if (r.runsTrials() && r.method != DesignMethod::kYield &&
         (r.output.format == OutputFormat::kSpice || r.output.format == OutputFormat::kTouchstone)) {
-      fail("--tolerance: only for --format text, csv or json");
+      fail(r.tolerance.tolerancePercent ? "--tolerance: only for --format text, csv or json"
+                                        : "--trials: only for --format text, csv or json");
     }
     if (r.output.plotPath && r.output.outputPath && *r.output.plotPath == *r.output.outputPath) {
       fail("--plot " + typed("plot") + ": the same file as --output");
@@ -306,6 +313,7 @@ std::string usageText() {
                          [--tolerance PERCENT [--trials N] [--seed S]
                           [--distribution uniform|normal] [--tuned] [--jobs N]]
                          [--q-inductor Q] [--q-capacitor Q] [--q-at MHZ] [--max-loss DB]
+                         [--parts FILE.csv [--combine]] [--stray-capacitance PF]
        filtercalc-design KIND --synthesise --impedance OHMS --ripple DB --attenuation DB
                          --pass MHZ[,MHZ] --stop MHZ[,MHZ] [--order N] [--dual]
                          [--approximation NAME] [--load OHMS] [options as above]
@@ -367,6 +375,11 @@ std::string optionsJson() {
     if (!option.needsOneOf.empty()) {
       j.beginArray("needsOneOf");
       for (std::string_view needed : option.needsOneOf) j.value(quoted(std::string(needed)));
+      j.end();
+    }
+    if (!option.refusedWith.empty()) {
+      j.beginArray("refusedWith");
+      for (std::string_view other : option.refusedWith) j.value(quoted(std::string(other)));
       j.end();
     }
     j.field("help", std::string(option.help));

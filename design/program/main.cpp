@@ -21,6 +21,7 @@
 #include <string>
 
 #include "design/program/command_line.h"
+#include "design/program/parts_file.h"
 #include "design/program/progress_line.h"
 #include "design/report/design_entry.h"
 #include "design/writers/output_formats.h"
@@ -113,7 +114,8 @@ int run(int argc, char** argv, const StopSignals& signals) {
     case ParsedCommandLine::Action::kDesign:
       break;
   }
-  const DesignRequest& request = parsed.request;
+  DesignRequest request = parsed.request;
+  if (const auto failed = loadPartsList(request)) return fail(kExitFailure, *failed);
   TerminalProgress progress(signals);
   const DesignOutcome outcome =
       designFilter(request, [&progress](const DesignProgress& p) { return progress(p); });

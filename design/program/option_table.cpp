@@ -352,6 +352,33 @@ Refusal readMaxLoss(Value v, DesignMethod, DesignRequest& r) {
               "must be a positive finite number of dB");
 }
 
+// ---- real parts from a list ----------------------------------------------
+
+Refusal readParts(Value v, DesignMethod, DesignRequest& r) {
+  return readFileName("parts", v, r.build.partsPath);
+}
+
+Refusal readCombine(Value, DesignMethod, DesignRequest& r) {
+  r.build.combine = true;
+  return std::nullopt;
+}
+
+// Picofarads, as a board's strays are measured; at most a microfarad.
+constexpr double kPicofarad = 1e-12;
+constexpr double kMostStrayPicofarads = 1e6;
+
+Refusal readStrayCapacitance(Value v, DesignMethod, DesignRequest& r) {
+  const auto pf = readDouble(v);
+  if (!positive(pf) || *pf > kMostStrayPicofarads) {
+    return refusal("stray-capacitance", v,
+                   "must be a number of pF above 0, at most " + number(kMostStrayPicofarads));
+  }
+  r.build.strayFarads = *pf * kPicofarad;
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+
 Refusal readNothing(Value, DesignMethod, DesignRequest&) { return std::nullopt; }
 
 // ---------------------------------------------------------------------------
@@ -382,6 +409,12 @@ constexpr MethodRefusal kLoadRefusals[] = {
 
 constexpr std::string_view kNeedsTolerance[] = {"tolerance"};
 constexpr std::string_view kNeedsQuality[] = {"q-inductor", "q-capacitor"};
+// A parts list gives every part its tolerance and its Q.
+constexpr std::string_view kNeedsToleranceOrParts[] = {"tolerance", "parts"};
+constexpr std::string_view kNeedsTrials[] = {"tolerance", "trials", "yield"};
+constexpr std::string_view kNeedsLosses[] = {"q-inductor", "q-capacitor", "parts"};
+constexpr std::string_view kNeedsParts[] = {"parts"};
+constexpr std::string_view kNotWithParts[] = {"parts"};
 
 const OptionSpec kOptions[] = {
     {"kind", "", "", OptionType::kKind, kKinds, "Kind", "requirement", true, {}, {}, {}, "",
@@ -460,10 +493,11 @@ includes the flat mismatch loss
 10 log10((Rs + RL)^2 / (4 Rs RL)), and the ripple and
 the attenuation are judged on top of it)"},
     {"yield", "", "P", OptionType::kNumber, {}, "Design for a yield (%)", "method", false,
-     DesignMethod::kYield, {}, kNeedsTolerance, "needs --tolerance, the parts' tolerance",
-     readYield, "",
+     DesignMethod::kYield, {}, kNeedsToleranceOrParts,
+     "needs --tolerance, the parts' tolerance, or --parts", readYield, "",
      R"(design for a yield of P percent (above 0, at most 100)
-with --tolerance: the lowest order, and the margins
+with --tolerance (or the listed parts' own with
+--parts): the lowest order, and the margins
 (a smaller design ripple, a larger design k) whose
 builds meet the entered requirement in P % of random
 trials; implies --synthesise. The figure shown comes
@@ -493,7 +527,8 @@ touchstone: Touchstone 1.1 S-parameters of the ladder,
      R"(standard parts: every component rounded to the nearest
 value of E6, E12, E24, E48, E96 or E192 (on a log
 scale), the check repeated for them, the resonators
-to tune where they miss; spice and touchstone use them)"},
+to tune where they miss; spice and touchstone use them)",
+     kNotWithParts, "not with --parts, which names the values"},
     {"tolerance", "", "PERCENT", OptionType::kNumber, {}, "Tolerance (%)", "tolerance", false, {},
      {}, {}, "", readTolerance, "",
      R"(the yield of parts within +-PERCENT (0 to 50) of their
@@ -501,12 +536,15 @@ values (the standard ones with --series): the share
 of random trials that meet the ripple and the
 guarantee, with its 95 % Wilson interval, and the
 5th, 50th and 95th percentiles and the worst of the
-losses (text, csv and json))"},
+losses (text, csv and json))",
+     kNotWithParts, "not with --parts, whose parts have each their own tolerance"},
     {"trials", "", "N", OptionType::kWholeNumber, {}, "Trials", "tolerance", false, {}, {},
-     kNeedsTolerance, "only with --tolerance", readTrials, "",
-     R"(trials of --tolerance, 1 to 1000000 (default 1000))"},
-    {"seed", "", "S", OptionType::kSeed, {}, "Seed", "tolerance", false, {}, {}, kNeedsTolerance,
-     "only with --tolerance", readSeed, "",
+     kNeedsToleranceOrParts, "only with --tolerance or --parts", readTrials, "",
+     R"(trials of --tolerance, 1 to 1000000 (default 1000);
+with --parts alone it runs the Monte Carlo of the
+listed parts, each within its own tolerance)"},
+    {"seed", "", "S", OptionType::kSeed, {}, "Seed", "tolerance", false, {}, {}, kNeedsTrials,
+     "only with --tolerance, or --trials or --yield with --parts", readSeed, "",
      R"(the random seed of --tolerance, 0 to 2^64-1; without
 it one is chosen and shown, to repeat the run. Trial
 t draws its parts, in the sheet's order, from
@@ -514,17 +552,18 @@ Philox4x64-10 with the key (S, 0) and the counters
 (0, t, 0, 0), (1, t, 0, 0), ..., each 64-bit word's
 top 53 bits a number in [0, 1))"},
     {"distribution", "", "DIST", OptionType::kChoice, kDistributions, "Distribution", "tolerance",
-     false, {}, {}, kNeedsTolerance, "only with --tolerance", readDistribution, "",
+     false, {}, {}, kNeedsTrials, "only with --tolerance, or --trials or --yield with --parts",
+     readDistribution, "",
      R"(uniform (default): evenly within +-PERCENT; normal:
 sigma PERCENT/3, truncated at +-PERCENT (by inverting
 its distribution function, one draw per part))"},
     {"tuned", "", "", OptionType::kFlag, {}, "Tuned builds", "tolerance", false, {}, {},
-     kNeedsTolerance, "only with --tolerance", readTuned, "",
+     kNeedsTrials, "only with --tolerance, or --trials or --yield with --parts", readTuned, "",
      R"(also the yield when each resonant pair's capacitor
 is trimmed, after the draw, until the pair resonates
 at its target, from the same draws)"},
     {"jobs", "", "N", OptionType::kWholeNumber, {}, "Threads", "tolerance", false, {}, {},
-     kNeedsTolerance, "only with --tolerance", readJobs, "",
+     kNeedsTrials, "only with --tolerance, or --trials or --yield with --parts", readJobs, "",
      R"(the trials' threads, 1 to 1024; by default the
 processors the program may use. The figures are the
 same for any N)"},
@@ -550,16 +589,44 @@ parallel resistance Q / (2 pi f C), and everything
 (check, netlist, Touchstone, plot, --series,
 --tolerance) uses them. The pass band is then judged
 by its flatness (largest less smallest loss within the
-ripple) and its loss is shown apart)"},
+ripple) and its loss is shown apart)",
+     kNotWithParts, "not with --parts, whose parts have each their own Q"},
     {"q-capacitor", "", "Q", OptionType::kNumber, {}, "Capacitor Q", "parts", false, {}, {}, {},
-     "", readCapacitorQ, "", ""},
+     "", readCapacitorQ, "", "", kNotWithParts,
+     "not with --parts, whose parts have each their own Q"},
     {"q-at", "", "MHZ", OptionType::kNumber, {}, "Q holds at (MHz)", "parts", false, {}, {},
      kNeedsQuality, "only with --q-inductor or --q-capacitor", readQAt, "",
      R"(where Q holds; default the pass edge (lpf, hpf) or the
 centre (bpf, brf))"},
     {"max-loss", "", "DB", OptionType::kNumber, {}, "Largest loss (dB)", "parts", false, {}, {},
-     kNeedsQuality, "only with --q-inductor or --q-capacitor", readMaxLoss, "",
+     kNeedsLosses, "only with --q-inductor, --q-capacitor or --parts", readMaxLoss, "",
      R"(with real parts: the largest pass-band loss allowed)"},
+    {"parts", "", "FILE.csv", OptionType::kFile, {}, "Parts list (CSV)", "parts", false, {}, {},
+     {}, "", readParts, "",
+     R"(real parts from a list: every component replaced by
+the listed part nearest to it (on a log scale), each
+with its own tolerance, Q (at its own frequency, the
+law of --q-inductor) and self-resonance (an inductor
+L gets 1/((2 pi SRF)^2 L) across it, a capacitor C
+1/((2 pi SRF)^2 C) in series). A CSV file with the
+columns type (L or C), value (4.7n, 12p, 1e-9, or a
+series E6..E192 with min and max), tolerance (%), q,
+q_at_mhz, and optionally srf_mhz and name. The check,
+netlist, Touchstone, plot, --trials and --yield use
+the listed parts; every output names the list and
+its SHA-256)"},
+    {"combine", "", "", OptionType::kFlag, {}, "Combine two parts", "parts", false, {}, {},
+     kNeedsParts, "only with --parts", readCombine, "",
+     R"(with --parts: a component may be built of two listed
+parts in series or in parallel, where the pair lands
+closer than the nearest single part by more than
+that part's tolerance)"},
+    {"stray-capacitance", "", "PF", OptionType::kNumber, {}, "Stray capacitance (pF)", "parts",
+     false, {}, {}, {}, "", readStrayCapacitance, "",
+     R"(the board's stray capacitance, PF from every node of
+the ladder to ground, in every figure; a synthesised
+design takes it out of each node's shunt capacitor
+(a finding names a node where it cannot))"},
     {"help", "", "", OptionType::kAction, {}, "Help", "program", false, {}, {}, {}, "",
      readNothing, "--help, --version", ""},
     {"version", "", "", OptionType::kAction, {}, "Version", "program", false, {}, {}, {}, "",

@@ -78,6 +78,9 @@ struct OptionSpec {
   // it, its lines as --help breaks them.
   std::string_view helpTerm;
   std::string_view help;
+  // Options it is refused beside, and why (after "--name: ").
+  std::span<const std::string_view> refusedWith = {};
+  std::string_view refusedWithWhy = {};
 
   bool takesValue() const {
     return type != OptionType::kFlag && type != OptionType::kKind &&

@@ -6,7 +6,9 @@
 #include "design/making/calculator_design.h"
 #include "design/making/synthesised_design.h"
 #include "design/making/yield_search.h"
+#include "design/parts/listed_parts.h"
 #include "design/parts/part_losses.h"
+#include "design/parts/stray_capacitance.h"
 #include "design/yield/tolerance_yield.h"
 #include "design/yield/yield_settings.h"
 
@@ -53,6 +55,11 @@ MadeDesign made(const DesignRequest& request, std::uint64_t seed, const DesignMo
 }  // namespace
 
 DesignOutcome designFilter(const DesignRequest& request, const DesignMonitor& monitor) {
+  // A front end reads the list a request names into it (design/program/
+  // parts_file.h); the design takes the list only.
+  if (request.build.partsPath && !request.build.parts) {
+    return failed(kRefusedRequest, "--parts: the parts list was not read into the request");
+  }
   if (const auto refused = refusedEdgesOf(request)) return failed(kRefusedRequest, *refused);
   if (const auto refused = refusedSweep(request)) return failed(kRefusedRequest, *refused);
   const std::uint64_t seed =
@@ -60,7 +67,14 @@ DesignOutcome designFilter(const DesignRequest& request, const DesignMonitor& mo
   MadeDesign design = made(request, seed, monitor);
   if (design.stopped) return stopped();
   if (!design.design) return failed(design.failureStatus, std::move(design.failure));
+  // Design for yield applied the strays to its candidates already.
+  if (!design.design->stray) applyStrayCapacitance(request, *design.design);
   applyPartLosses(request, *design.design);
+  if (request.build.parts) {
+    if (const auto missing = missingType(design.design->circuit, *request.build.parts)) {
+      return failed(kNoDesign, *missing);
+    }
+  }
   const int trials = yieldSettingsOf(request, seed).trials;
   std::optional<DesignReport> report =
       makeReport(request, std::move(*design.design), seed, [&monitor, trials](int done) {

@@ -11,7 +11,9 @@
 //      those edges;
 //   3. the seed of the trials, chosen once where the request names none;
 //   4. the design: the table's, synthesised, or searched for a yield;
-//   5. the parts' losses (--q-inductor, --q-capacitor) applied to it;
+//   5. the board's strays (--stray-capacitance) and the parts' losses
+//      (--q-inductor, --q-capacitor, a parts list's) applied to it, and a
+//      parts list (--parts) judged: it must have every type the design needs;
 //   6. the report (design_report.h), with the trials of --tolerance and
 //      --yield, the Touchstone sweep and the plot's curves where asked for.
 // A refusal in steps 1 and 2 has status 2, as a bad command line; no

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "circuit/part_parasitics.h"
 #include "design/yield/yield_settings.h"
 
 namespace filtercalc {
@@ -40,6 +41,7 @@ std::vector<EdgeLoss> edgeLosses(const DesignReport& r) {
                   std::nullopt};
     if (r.printedValues) loss.printedDb = insertionLossDb(r.circuit(), *r.printedValues, edge.hertz);
     if (r.standard) loss.standardDb = insertionLossDb(r.circuit(), r.standard->values, edge.hertz);
+    if (r.listed) loss.listedDb = insertionLossDb(r.listed->circuit, r.listed->values, edge.hertz);
     edges.push_back(loss);
   }
   return edges;
@@ -51,8 +53,48 @@ std::string formatted(const char* format, double a, double b = 0.0) {
   return text;
 }
 
+// "node 3", "nodes 1 and 6", "nodes 1, 2 and 6".
+std::string nodesText(const std::vector<int>& nodes) {
+  std::string text = nodes.size() == 1 ? "node " : "nodes ";
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (i > 0) text += i + 1 == nodes.size() ? " and " : ", ";
+    text += std::to_string(nodes[i]);
+  }
+  return text;
+}
+
+// What the board's strays did to the design, and what the listed parts did.
+void explainBuild(DesignReport& r) {
+  const FilterDesign& d = r.design;
+  if (d.stray) {
+    const StrayCapacitance& s = *d.stray;
+    const std::string pf = formatted("%g pF", s.farads * 1e12);
+    if (!s.negativeNodes.empty()) {
+      r.findings.push_back("The stray " + pf + " at " + nodesText(s.negativeNodes) +
+                           " is more than the shunt capacitor there: taken out, the capacitor "
+                           "would go negative, so it stays as designed and the stray adds to "
+                           "it. A smaller stray (a tighter layout) or a lower impedance helps.");
+    }
+    if (!s.noCapacitorNodes.empty()) {
+      r.findings.push_back(
+          "The stray " + pf + " at " + nodesText(s.noCapacitorNodes) + " stays: " +
+          (d.synthesis ? "there is no shunt capacitor there to take it out of."
+                       : "the table's design is the calculator's own, and its capacitors stay "
+                         "as the sheet gives them."));
+    }
+  }
+  if (r.listedCheck && !r.listedCheck->met() && r.exact.met()) {
+    r.findings.push_back(
+        "Built of the listed parts, the filter misses: their values, their Q and their "
+        "self-resonance move its response. Parts closer to the full-precision values (a list "
+        "with more values, or --combine), parts of a higher Q or a higher self-resonance, or a "
+        "design with margins (--yield) help.");
+  }
+}
+
 void explainMisses(DesignReport& r) {
   const FilterDesign& d = r.design;
+  if (d.requirement.judgeFlatness && r.listed) return;
   if (d.requirement.judgeFlatness) {
     if (!r.exact.met()) {
       r.findings.push_back(
@@ -77,6 +119,9 @@ void explainMisses(DesignReport& r) {
   }
   if (!d.table) return;
   const bool bandKind = isBandKind(r.kind());
+  // With the board's strays the table's values are not the circuit's: the
+  // strays' finding says why it misses.
+  if (!r.exact.met() && d.stray) return;
   if (!r.exact.met()) {
     if (!d.table->reachesRequiredK) {
       char text[256];
@@ -141,9 +186,82 @@ std::string trimmed(const std::string& field) {
   return first == std::string::npos ? "" : field.substr(first, last - first + 1);
 }
 
-std::vector<ComponentRow> componentRows(const DesignReport& r) {
+std::string positionOf(const Branch& branch) {
+  return placementWord(branch.placement) + " " + std::to_string(branch.node) + "-" +
+         std::to_string(branch.toNode());
+}
+
+std::vector<BranchRow> branchRows(const LadderCircuit& c) {
+  std::vector<BranchRow> rows;
+  for (const Branch& branch : c.branches) rows.push_back({positionOf(branch), branchFormula(c, branch)});
+  return rows;
+}
+
+const char* roleName(PartRole role) {
+  switch (role) {
+    case PartRole::kSelfResonance:
+      return "self-resonance";
+    case PartRole::kStray:
+      return "stray";
+    case PartRole::kComponent:
+      break;
+  }
+  return "component";
+}
+
+// The parts of the circuit built of listed parts; without a list, the
+// parasitic elements of the design's circuit (its strays).
+std::vector<BuiltPartRow> builtPartRows(const DesignReport& r, const PartsList* list) {
+  const LadderCircuit& c = r.builtCircuit();
+  const std::vector<double>& values = r.builtValues();
+  const size_t designParts = r.circuit().parts.size();
+  // Each component with what belongs to it, then the strays.
+  std::vector<int> order;
+  for (size_t i = 0; i < designParts; ++i) {
+    if (c.parts[i].parasitic()) continue;
+    for (int k : partsBelongingTo(c, static_cast<int>(i))) order.push_back(k);
+  }
+  for (size_t i = 0; i < c.parts.size(); ++i) {
+    if (c.parts[i].role == PartRole::kStray) order.push_back(static_cast<int>(i));
+  }
+  std::vector<BuiltPartRow> rows;
+  for (const int index : order) {
+    const auto i = static_cast<size_t>(index);
+    const Part& part = c.parts[i];
+    if (!r.listed && !part.parasitic()) continue;
+    const Branch& branch = c.branches[static_cast<size_t>(part.branch)];
+    BuiltPartRow row{part.label, part.type, unitOf(part.type), values[i], roleName(part.role),
+                     positionOf(branch), branch.node, branch.toNode(), "", "", std::nullopt,
+                     "", std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    if (part.of >= 0) row.belongsTo = c.parts[static_cast<size_t>(part.of)].label;
+    if (r.listed && !part.parasitic()) {
+      // The design's part it builds, and the row it comes from.
+      const int designPart = part.of >= 0 && static_cast<size_t>(i) >= designParts ? part.of
+                                                                                 : static_cast<int>(i);
+      row.belongsTo = r.circuit().parts[static_cast<size_t>(designPart)].label;
+      size_t component = 0;
+      for (int k = 0; k < designPart; ++k) component += !r.circuit().parts[static_cast<size_t>(k)].parasitic();
+      const PartBuild& build = r.listed->builds[component];
+      const bool second = static_cast<int>(i) != designPart;
+      const ListedChoice& choice = second ? *build.second : build.first;
+      const ListedRow& listed = list->rows[static_cast<size_t>(choice.row)];
+      row.combination = !build.second ? "alone" : build.parallel ? "parallel" : "series";
+      row.line = listed.line;
+      row.name = listed.name;
+      row.tolerancePercent = listed.tolerancePercent;
+      row.q = listed.q;
+      row.qAtHertz = listed.qAtHertz;
+      row.srfHertz = listed.srfHertz;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<ComponentRow> componentRows(const DesignReport& r, const PartsList* list) {
   const LadderCircuit& c = r.circuit();
   std::vector<ComponentRow> rows;
+  size_t component = 0;
   for (size_t i = 0; i < c.parts.size(); ++i) {
     const Part& part = c.parts[i];
     const Branch& branch = c.branches[static_cast<size_t>(part.branch)];
@@ -154,15 +272,19 @@ std::vector<ComponentRow> componentRows(const DesignReport& r) {
                      placementWord(branch.placement),
                      branch.node,
                      branch.toNode(),
-                     placementWord(branch.placement) + " " + std::to_string(branch.node) + "-" +
-                         std::to_string(branch.toNode()),
+                     positionOf(branch),
                      branchFormula(c, branch),
                      {},
                      {},
                      {},
                      {},
+                     {},
+                     false,
+                     {},
+                     {},
+                     {},
                      {}};
-    if (r.design.sheet) {
+    if (r.design.sheet && i < r.design.sheet->fields.size()) {
       row.sheetField = r.design.sheet->fields[i];
       row.printed = trimmed(*row.sheetField);
       row.printedValue = r.design.sheet->values[i];
@@ -170,6 +292,20 @@ std::vector<ComponentRow> componentRows(const DesignReport& r) {
     if (r.standard) {
       row.standard = r.standard->values[i];
       row.deviationPercent = deviationPercent(r.exactValues[i], r.standard->values[i]);
+    }
+    row.parasitic = part.parasitic();
+    if (r.listed && !row.parasitic) {
+      const PartBuild& build = r.listed->builds[component++];
+      row.build = build;
+      row.listed = build.value;
+      row.listedDeviationPercent = deviationPercent(r.exactValues[i], build.value);
+      const auto nameOf = [list](const ListedChoice& choice) {
+        const std::string& name = list->rows[static_cast<size_t>(choice.row)].name;
+        return name.empty() ? "line " + std::to_string(list->rows[static_cast<size_t>(choice.row)].line)
+                            : name;
+      };
+      row.listedNames = nameOf(build.first);
+      if (build.second) row.listedNames += (build.parallel ? " || " : " + ") + nameOf(*build.second);
     }
     rows.push_back(std::move(row));
   }
@@ -187,9 +323,16 @@ std::vector<ResonatorRow> resonatorRows(const DesignReport& r) {
                      pair.targetHertz,
                      pairHertz(pair, r.exactValues),
                      {},
+                     {},
                      {}};
     if (r.printedValues) row.printedHertz = pairHertz(pair, *r.printedValues);
     if (r.standard) row.standardHertz = pairHertz(pair, r.standard->values);
+    if (r.listed) {
+      size_t inductor = 0, capacitor = 0;
+      for (int k = 0; k < pair.inductor; ++k) inductor += !c.parts[static_cast<size_t>(k)].parasitic();
+      for (int k = 0; k < pair.capacitor; ++k) capacitor += !c.parts[static_cast<size_t>(k)].parasitic();
+      row.listedHertz = resonantHertz(r.listed->builds[inductor].value, r.listed->builds[capacitor].value);
+    }
     rows.push_back(std::move(row));
   }
   return rows;
@@ -199,7 +342,7 @@ std::vector<ResonatorRow> resonatorRows(const DesignReport& r) {
 // those it shows between terminations of those resistances: the circuit
 // into the source's resistance.
 std::vector<SweepPoint> sweepResponseOf(const DesignReport& r) {
-  LadderCircuit referred = r.circuit();
+  LadderCircuit referred = r.builtCircuit();
   referred.loadOhms = referred.sourceOhms;
   const LadderResponse ladder(referred, r.builtValues());
   std::vector<SweepPoint> points;
@@ -260,12 +403,24 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
   r.exactValues = circuit.values();
   r.exact = checkRequirement(circuit, r.exactValues, requirement);
   if (r.design.sheet) {
+    // The sheet prints the components; the strays are the circuit's own.
     r.printedValues = r.design.sheet->values;
+    for (size_t i = r.printedValues->size(); i < circuit.parts.size(); ++i) {
+      r.printedValues->push_back(circuit.parts[i].value);
+    }
     r.printed = checkRequirement(circuit, *r.printedValues, requirement);
   }
   if (request.build.series) {
     r.standard = standardCircuit(circuit, r.exactValues, r.exact.met(), *request.build.series,
                                  requirement);
+  }
+  const PartsList* list = request.build.parts ? &*request.build.parts : nullptr;
+  if (list) {
+    r.partsList = *list;
+    r.combine = request.build.combine;
+    r.listed = std::move(buildFromList(circuit, r.exactValues, *list, request.build.combine).build);
+    r.listedCheck = checkRequirement(r.listed->circuit, r.listed->values, requirement);
+    r.listedDelay = groupDelayOverPassBand(r.listed->circuit, r.listed->values, requirement.edges);
   }
   r.exactDelay = groupDelayOverPassBand(circuit, r.exactValues, requirement.edges);
   if (r.printedValues) {
@@ -276,12 +431,14 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
   }
   r.edges = edgeLosses(r);
   explainMisses(r);
+  explainBuild(r);
   r.sweep = sweepOf(request, r.design.requirement.edges);
   if (request.output.format == OutputFormat::kTouchstone) r.sweepResponse = sweepResponseOf(r);
   r.seedGiven = request.tolerance.seed.has_value();
   if (request.runsTrials()) {
-    const YieldSettings settings = yieldSettingsOf(request, seed);
-    r.yield = estimateYield(circuit, r.builtValues(), requirement, settings, monitor);
+    YieldSettings settings = yieldSettingsOf(request, seed);
+    if (r.listed) settings.partTolerancePercent = r.listed->tolerancePercent;
+    r.yield = estimateYield(r.builtCircuit(), r.builtValues(), requirement, settings, monitor);
     if (!r.yield) return std::nullopt;
     if (r.design.yieldSearch) {
       const YieldFigures& f = r.yield->judged();
@@ -292,7 +449,9 @@ std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesig
                                                               : "the stop band";
     }
   }
-  r.components = componentRows(r);
+  r.components = componentRows(r, list);
+  r.builtParts = builtPartRows(r, list);
+  r.builtBranches = branchRows(r.builtCircuit());
   r.resonators = resonatorRows(r);
   r.culprits = culpritRows(r);
   if (request.output.plot) r.curves = responseCurvesOf(r);

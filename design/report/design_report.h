@@ -21,6 +21,7 @@
 #include "design/values/design_request.h"
 #include "design/values/filter_design.h"
 #include "design/values/requirement_check.h"
+#include "design/parts/listed_parts.h"
 #include "design/parts/standard_values.h"
 #include "design/yield/tolerance_yield.h"
 
@@ -34,6 +35,7 @@ struct EdgeLoss {
   double exactDb;
   std::optional<double> printedDb;   // a table design: with the sheet's values
   std::optional<double> standardDb;  // with --series
+  std::optional<double> listedDb = std::nullopt;  // with --parts
 };
 
 // The span of the netlist's .ac sweep and of the Touchstone file.
@@ -70,6 +72,38 @@ struct ComponentRow {
   // With --series: the standard value and its deviation in percent.
   std::optional<double> standard;
   std::optional<double> deviationPercent;
+  // A parasitic element of the circuit (a stray), listed apart.
+  bool parasitic = false;
+  // With --parts: how it is built, the value of the build, its deviation
+  // in percent, and the listed parts' names ("ABC-470" or "ABC-470 +
+  // ABC-027").
+  std::optional<PartBuild> build;
+  std::optional<double> listed;
+  std::optional<double> listedDeviationPercent;
+  std::string listedNames;
+};
+
+// A branch of a circuit as the formats name it.
+struct BranchRow {
+  std::string position;  // "series 1-2"
+  std::string formula;   // "(L2a + L2b) || C2"
+};
+
+// A part of the circuit built of listed parts (--parts), or a parasitic
+// element of any circuit: what it is, where, and from which row.
+struct BuiltPartRow {
+  std::string label;
+  PartType type;
+  const char* unit;
+  double value;
+  const char* role;  // "component", "self-resonance", "stray"
+  std::string position;
+  int fromNode, toNode;
+  std::string belongsTo;     // the design's part it builds, or the part whose parasitic it is
+  const char* combination;   // a listed part: "alone", "series", "parallel"; else ""
+  std::optional<int> line;   // a listed part: its row's line in the list
+  std::string name;
+  std::optional<double> tolerancePercent, q, qAtHertz, srfHertz;
 };
 
 // A resonant pair as every format lists it.
@@ -81,6 +115,7 @@ struct ResonatorRow {
   double exactHertz;
   std::optional<double> printedHertz;
   std::optional<double> standardHertz;
+  std::optional<double> listedHertz;  // of the listed values (a pair's value, no parasitics)
 };
 
 // A resonator or a part to blame for the standard-value circuit's miss.
@@ -111,6 +146,13 @@ struct DesignReport {
   // With --format touchstone: the built circuit over the sweep.
   std::vector<SweepPoint> sweepResponse;
   std::optional<StandardCircuit> standard;  // --series
+  // --parts: the list, the design built of listed parts, and its figures.
+  std::optional<PartsList> partsList;
+  bool combine = false;
+  std::optional<ListedBuild> listed;
+  std::optional<LossCheck> listedCheck;
+  std::optional<GroupDelaySpread> listedDelay;
+  std::vector<BuiltPartRow> builtParts;  // the built circuit's parts, or the strays
   std::optional<YieldEstimate> yield;       // --tolerance
   bool seedGiven = false;                   // --seed, else a fresh one
   // With a plot: the curves it draws.
@@ -124,13 +166,17 @@ struct DesignReport {
   std::vector<ComponentRow> components;
   std::vector<ResonatorRow> resonators;
   std::vector<CulpritRow> culprits;  // with --series, where the standard circuit misses
+  std::vector<BranchRow> builtBranches;  // of builtCircuit()
 
   const LadderCircuit& circuit() const { return design.circuit; }
   FilterType kind() const { return design.circuit.kind; }
-  // The values of the netlist and the Touchstone file: the standard ones
-  // with --series, else the exact ones.
+  // The circuit of the netlist, the Touchstone file and the trials: the
+  // listed parts' with --parts, else the design's.
+  const LadderCircuit& builtCircuit() const { return listed ? listed->circuit : design.circuit; }
+  // Its values: the listed ones with --parts, the standard ones with
+  // --series, else the exact ones.
   const std::vector<double>& builtValues() const {
-    return standard ? standard->values : exactValues;
+    return listed ? listed->values : standard ? standard->values : exactValues;
   }
 };
 
@@ -138,7 +184,8 @@ struct DesignReport {
 // some way beyond.
 Sweep sweepOf(const DesignRequest& request, const BandEdges& edges);
 
-// The report of the design. With --tolerance its trials (drawn with this
+// The report of the design (its strays and part losses applied, and with
+// --parts a list that has every type it needs). With --tolerance its trials (drawn with this
 // seed) report to the monitor, and when the monitor stops them there is no
 // report.
 std::optional<DesignReport> makeReport(const DesignRequest& request, FilterDesign design,

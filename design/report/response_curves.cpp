@@ -111,7 +111,12 @@ class Sampler {
   }
 
   CircuitCurves curvesOf(const std::vector<double>& values, const LossCheck& check) const {
-    const LadderResponse ladder(r_.circuit(), values);
+    return curvesOf(r_.circuit(), values, check);
+  }
+
+  CircuitCurves curvesOf(const LadderCircuit& circuit, const std::vector<double>& values,
+                         const LossCheck& check) const {
+    const LadderResponse ladder(circuit, values);
     std::vector<double> megahertz = samples_;
     megahertz.push_back(check.bands.pass.hertz / kMegahertz);
     megahertz.push_back(check.bands.stop.hertz / kMegahertz);
@@ -127,7 +132,7 @@ class Sampler {
     sortUnique(megahertz);
     std::vector<std::vector<CurvePoint>> curves;
     for (const std::vector<double>& values : trials) {
-      curves.push_back(lossPoints(LadderResponse(r_.circuit(), values), megahertz));
+      curves.push_back(lossPoints(LadderResponse(r_.builtCircuit(), values), megahertz));
     }
     return curves;
   }
@@ -167,6 +172,7 @@ ResponseCurves responseCurvesOf(const DesignReport& r) {
   curves.exact = sampler.curvesOf(r.exactValues, r.exact);
   if (r.printedValues) curves.printed = sampler.curvesOf(*r.printedValues, *r.printed);
   if (r.standard) curves.standard = sampler.curvesOf(r.standard->values, r.standard->check);
+  if (r.listed) curves.listed = sampler.curvesOf(r.listed->circuit, r.listed->values, *r.listedCheck);
   if (r.yield) curves.trials = sampler.trialCurves(r.yield->keptTrials);
   return curves;
 }

@@ -1,7 +1,7 @@
 // The response of a design sampled for its picture (design/writers/
 // response_plot.h): the insertion loss of the exact circuit, of the values
 // as printed on the sheet and (with --series) of the standard-value
-// circuit, their group delay over the pass bands, and with --tolerance the
+// circuit or (with --parts) of the listed parts' circuit, their group delay over the pass bands, and with --tolerance the
 // loss of the kept trials. Computed once by the report, so that the plot's
 // writer only lays them out.
 //
@@ -48,6 +48,7 @@ struct ResponseCurves {
   CircuitCurves exact;
   std::optional<CircuitCurves> printed;   // a table design
   std::optional<CircuitCurves> standard;  // --series
+  std::optional<CircuitCurves> listed;    // --parts
   std::vector<std::vector<CurvePoint>> trials;  // the kept trials' losses (--tolerance)
 };
 

@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "circuit/filter_type.h"
+#include "design/values/parts_list.h"
+#include "design/values/standard_series.h"
 #include "engine/approximation.h"
 
 namespace filtercalc {
@@ -38,12 +40,6 @@ enum class DesignMethod {
 };
 
 enum class OutputFormat { kText, kCsv, kJson, kSpice, kTouchstone };
-
-// The standard series of preferred values (IEC 60063; parts/e_series.h).
-enum class ESeries { kE6, kE12, kE24, kE48, kE96, kE192 };
-
-inline constexpr ESeries kAllESeries[] = {ESeries::kE6,  ESeries::kE12, ESeries::kE24,
-                                          ESeries::kE48, ESeries::kE96, ESeries::kE192};
 
 // How a part strays within its tolerance in the trials.
 enum class ToleranceDistribution { kUniform, kNormal };
@@ -87,6 +83,16 @@ struct BuildOptions {
   std::optional<double> capacitorQ;
   std::optional<double> qAtHertz;
   std::optional<double> maxLossDb;  // with real parts: the most pass-band loss allowed
+  // Real parts from a list (--parts): every part replaced by the nearest
+  // listed one (with `combine`, or a pair of them), each with its own
+  // tolerance, Q and self-resonance. The command line reads the file it
+  // names (partsPath) into `parts`; the design reads `parts` only.
+  std::optional<std::string> partsPath;
+  std::optional<PartsList> parts;
+  bool combine = false;
+  // The board's stray capacitance from every node to ground, in farads
+  // (--stray-capacitance).
+  std::optional<double> strayFarads;
 };
 
 // The tolerance yield: a Monte Carlo of builds whose parts stray.
@@ -127,9 +133,15 @@ struct DesignRequest {
   OutputOptions output;
 
   bool synthesised() const { return method != DesignMethod::kTable; }
-  bool hasRealParts() const { return build.inductorQ || build.capacitorQ; }
-  // Whether the design is judged by trials: --tolerance, and --yield.
-  bool runsTrials() const { return tolerance.tolerancePercent.has_value(); }
+  bool hasRealParts() const { return build.inductorQ || build.capacitorQ || listsParts(); }
+  // Whether the parts come from a list (--parts).
+  bool listsParts() const { return build.parts.has_value() || build.partsPath.has_value(); }
+  // Whether the design is judged by trials: --tolerance, and --yield; with
+  // a parts list, --trials too (each part drawn within its own tolerance).
+  bool runsTrials() const {
+    return tolerance.tolerancePercent.has_value() ||
+           (listsParts() && (method == DesignMethod::kYield || tolerance.trials.has_value()));
+  }
 };
 
 }  // namespace filtercalc

@@ -92,6 +92,16 @@ struct SheetFields {
   std::vector<double> values;       // the same read back as numbers: 12.3e-9
 };
 
+// The board's stray capacitance (--stray-capacitance), from every node to
+// ground, and what the design made of it: the stray at each node taken out
+// of that node's shunt capacitor where there is one that stays positive.
+struct StrayCapacitance {
+  double farads = 0.0;
+  std::vector<int> compensatedNodes;    // their shunt capacitor made smaller by it
+  std::vector<int> negativeNodes;       // the shunt capacitor would go negative: left as designed
+  std::vector<int> noCapacitorNodes;    // no shunt capacitor to take it out of
+};
+
 struct FilterDesign {
   Requirement requirement;
   std::vector<EnteredEdge> edges;
@@ -107,6 +117,7 @@ struct FilterDesign {
   std::optional<SheetFields> sheet;
   std::optional<SynthesisOrigin> synthesis;
   std::optional<YieldSearch> yieldSearch;  // --yield: how the margins were found
+  std::optional<StrayCapacitance> stray;   // its circuit holds the strays as parts
 };
 
 }  // namespace filtercalc

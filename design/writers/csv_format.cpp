@@ -6,7 +6,9 @@
 // Every row is one record kind: design (a quantity of the design), termination,
 // component, resonator, check, edge, finding, and with --series tuning and
 // tuning_loss, with --tolerance yield (and with --tuned yield_tuned, the
-// same figures for the tuned builds). "value" is at full precision (%.9g),
+// same figures for the tuned builds), with --parts listed_part and with
+// --parts or --stray-capacitance parasitic. With --parts the listed parts'
+// circuit takes the standard_value column. "value" is at full precision (%.9g),
 // "printed_value" the same quantity with the values as the sheet prints
 // them, "standard_value" with the standard values of --series (empty
 // without); the README lists what each record kind puts in each column.
@@ -100,6 +102,28 @@ void designRows(std::string& out, const DesignReport& r) {
   if (quality.inductorQ) add("q_inductor", fullPrecision(*quality.inductorQ));
   if (quality.capacitorQ) add("q_capacitor", fullPrecision(*quality.capacitorQ));
   if (!quality.lossless()) add("q_at", fullPrecision(quality.atHertz), "Hz");
+  if (r.partsList) {
+    add("parts_list", r.partsList->name, "", "the parts list the listed parts come from");
+    add("parts_list_sha256", r.partsList->sha256);
+    add("combine", boolean(r.combine));
+  }
+  if (d.stray) add("stray_capacitance", fullPrecision(d.stray->farads), "F");
+}
+
+// The parts of the circuit built of listed parts (listed_part), and the
+// parasitic elements (parasitic).
+void builtRows(std::string& out, const DesignReport& r) {
+  for (const BuiltPartRow& part : r.builtParts) {
+    if (part.line) {
+      out += rowText({"listed_part", part.label, exactValue(part.value), part.unit, part.name,
+                      std::to_string(*part.line), part.combination, std::to_string(part.fromNode),
+                      std::to_string(part.toNode), part.belongsTo,
+                      fullPrecision(*part.tolerancePercent), ""});
+    } else {
+      out += rowText({"parasitic", part.label, exactValue(part.value), part.unit, "", "", part.role,
+                      std::to_string(part.fromNode), std::to_string(part.toNode), part.belongsTo});
+    }
+  }
 }
 
 void circuitRows(std::string& out, const DesignReport& r) {
@@ -109,6 +133,7 @@ void circuitRows(std::string& out, const DesignReport& r) {
   out += rowText({"termination", "load", fullPrecision(c.loadOhms), "ohm", "", "", "",
                   std::to_string(c.nodeCount), "0", ""});
   for (const ComponentRow& part : r.components) {
+    if (part.parasitic) continue;
     Row row{"component",
             part.label,
             exactValue(part.exact),
@@ -123,8 +148,13 @@ void circuitRows(std::string& out, const DesignReport& r) {
       row.standardValue = exactValue(*part.standard);
       row.deviationPercent = fullPrecision(*part.deviationPercent);
     }
+    if (part.listed) {
+      row.standardValue = exactValue(*part.listed);
+      row.deviationPercent = fullPrecision(*part.listedDeviationPercent);
+    }
     out += rowText(row);
   }
+  builtRows(out, r);
   for (const ResonatorRow& pair : r.resonators) {
     Row row{"resonator",
             pair.name,
@@ -137,12 +167,18 @@ void circuitRows(std::string& out, const DesignReport& r) {
             "",
             fullPrecision(pair.exactHertz)};
     if (pair.standardHertz) row.standardValue = fullPrecision(*pair.standardHertz);
+    if (pair.listedHertz) row.standardValue = fullPrecision(*pair.listedHertz);
     out += rowText(row);
   }
 }
 
 void checkRows(std::string& out, const DesignReport& r) {
-  const LossCheck* standard = r.standard ? &r.standard->check : nullptr;
+  // The listed parts' circuit takes the standard column (the two exclude
+  // each other).
+  const LossCheck* standard =
+      r.standard ? &r.standard->check : r.listedCheck ? &*r.listedCheck : nullptr;
+  const GroupDelaySpread* standardDelay =
+      r.standardDelay ? &*r.standardDelay : r.listedDelay ? &*r.listedDelay : nullptr;
   const auto add = [&](const std::string& name, const char* unit,
                        const std::function<std::string(const LossCheck&)>& of) {
     out += rowText({"check", name, of(r.exact), unit, "", r.printed ? of(*r.printed) : "", "",
@@ -170,7 +206,7 @@ void checkRows(std::string& out, const DesignReport& r) {
   const auto delay = [&](const std::string& name, const char* unit, double GroupDelaySpread::*field) {
     out += rowText({"check", name, fullPrecision(r.exactDelay.*field), unit, "",
                     r.printedDelay ? fullPrecision((*r.printedDelay).*field) : "", "", "", "", "",
-                    r.standardDelay ? fullPrecision((*r.standardDelay).*field) : ""});
+                    standardDelay ? fullPrecision(standardDelay->*field) : ""});
   };
   delay("group_delay_min", "s", &GroupDelaySpread::minSeconds);
   delay("group_delay_min_at", "Hz", &GroupDelaySpread::minHertz);
@@ -179,7 +215,7 @@ void checkRows(std::string& out, const DesignReport& r) {
   const std::pair<const char*, const LossCheck*> columns[] = {
       {"exact", &r.exact},
       {"printed", r.printed ? &*r.printed : nullptr},
-      {"standard", standard}};
+      {r.listed ? "listed" : "standard", standard}};
   for (const auto& [name, check] : columns) {
     if (check == nullptr) continue;
     for (const NarrowFeature& n : check->bands.narrow) {
@@ -193,7 +229,9 @@ void checkRows(std::string& out, const DesignReport& r) {
                     edge.printedDb ? fullPrecision(*edge.printedDb) : "",
                     edge.pass ? "pass" : "stop", "", "",
                     fullPrecision(edge.hertz),
-                    edge.standardDb ? fullPrecision(*edge.standardDb) : ""});
+                    edge.standardDb ? fullPrecision(*edge.standardDb)
+                    : edge.listedDb ? fullPrecision(*edge.listedDb)
+                                    : ""});
   }
   for (const std::string& finding : r.findings) {
     out += rowText({"finding", "", "", "", "", "", "", "", "", finding});
@@ -255,8 +293,12 @@ void yieldRows(std::string& out, const DesignReport& r) {
   const YieldEstimate& y = *r.yield;
   const auto add = [&out](const std::string& name, const std::string& value,
                           const std::string& unit = "") { addQuantity(out, "yield", name, value, unit); };
-  add("tolerance", fullPrecision(y.tolerancePercent), "%");
-  add("around", r.standard ? "standard" : "exact");
+  if (y.ownTolerances) {
+    addQuantity(out, "yield", "tolerance", "", "%", "each listed part's own");
+  } else {
+    add("tolerance", fullPrecision(y.tolerancePercent), "%");
+  }
+  add("around", r.listed ? "listed" : r.standard ? "standard" : "exact");
   add("distribution", distributionName(y.distribution));
   add("trials", std::to_string(y.trials));
   add("seed", std::to_string(y.seed));

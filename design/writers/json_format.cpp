@@ -61,6 +61,15 @@ void writeDesign(JsonWriter& j, const DesignReport& r) {
     if (quality.capacitorQ) j.field("qCapacitor", *quality.capacitorQ);
     j.field("qAtHz", quality.atHertz);
   }
+  if (r.partsList) {
+    j.beginObject("partsList");
+    j.field("name", r.partsList->name);
+    j.field("sha256", r.partsList->sha256);
+    j.field("rows", static_cast<int>(r.partsList->rows.size()));
+    j.field("combine", r.combine);
+    j.end();
+  }
+  if (d.stray) j.field("strayCapacitanceF", d.stray->farads);
 }
 
 // A leg as an array of the labels of its parts in series; a network in
@@ -76,6 +85,46 @@ std::string legJson(const LadderCircuit& c, const Network& leg) {
   std::string text = "[";
   for (const Network& member : leg.members) text += (text.size() > 1 ? ", " : "") + item(member);
   return text + "]";
+}
+
+void writeBranches(JsonWriter& j, const LadderCircuit& c, const std::vector<BranchRow>& rows) {
+  j.beginArray("branches");
+  for (size_t b = 0; b < c.branches.size(); ++b) {
+    const Branch& branch = c.branches[b];
+    j.beginObject();
+    j.field("placement", branch.placement == Placement::kSeries ? "series" : "shunt");
+    j.field("from", branch.node);
+    j.field("to", branch.toNode());
+    j.field("formula", rows[b].formula);
+    j.beginArray("legs");
+    for (const Network* leg : branch.network.legs()) j.value(legJson(c, *leg));
+    j.end();
+    j.end();
+  }
+  j.end();
+}
+
+// A part of the listed parts' circuit, or a parasitic element.
+void writeBuiltPart(JsonWriter& j, const BuiltPartRow& part) {
+  j.beginObject();
+  j.field("name", part.label);
+  j.field("type", part.type == PartType::kInductor ? "inductor" : "capacitor");
+  j.field("unit", part.unit);
+  j.key("value"), j.value(exactValue(part.value));
+  j.field("role", part.role);
+  j.field("from", part.fromNode);
+  j.field("to", part.toNode);
+  if (!part.belongsTo.empty()) j.field("of", part.belongsTo);
+  if (part.line) {
+    j.field("combination", part.combination);
+    j.field("line", *part.line);
+    j.field("listedName", part.name);
+    j.field("tolerancePercent", *part.tolerancePercent);
+    j.field("q", *part.q);
+    j.field("qAtHz", *part.qAtHertz);
+    if (part.srfHertz) j.field("srfHz", *part.srfHertz);
+  }
+  j.end();
 }
 
 void writeCircuit(JsonWriter& j, const DesignReport& r) {
@@ -109,6 +158,7 @@ void writeCircuit(JsonWriter& j, const DesignReport& r) {
 
   j.beginArray("components");
   for (const ComponentRow& part : r.components) {
+    if (part.parasitic) continue;
     const bool inductor = part.type == PartType::kInductor;
     j.beginObject();
     j.field("name", part.label);
@@ -126,9 +176,41 @@ void writeCircuit(JsonWriter& j, const DesignReport& r) {
       j.key("standard"), j.value(exactValue(*part.standard));
       j.field("deviationPercent", *part.deviationPercent);
     }
+    if (part.build) {
+      const PartBuild& b = *part.build;
+      j.beginObject("listed");
+      j.key("value"), j.value(exactValue(b.value));
+      j.field("deviationPercent", *part.listedDeviationPercent);
+      j.field("combination", !b.second ? "alone" : b.parallel ? "parallel" : "series");
+      j.beginArray("parts");
+      for (const ListedChoice* choice : {&b.first, b.second ? &*b.second : nullptr}) {
+        if (choice == nullptr) continue;
+        const ListedRow& row = r.partsList->rows[static_cast<size_t>(choice->row)];
+        j.beginObject();
+        j.key("value"), j.value(exactValue(choice->value));
+        j.field("line", row.line);
+        j.field("name", row.name);
+        j.end();
+      }
+      j.end();
+      j.end();
+    }
     j.end();
   }
   j.end();
+  if (!r.listed && !r.builtParts.empty()) {
+    j.beginArray("parasitics");
+    for (const BuiltPartRow& part : r.builtParts) writeBuiltPart(j, part);
+    j.end();
+  }
+  if (r.listed) {
+    j.beginObject("listedCircuit");
+    writeBranches(j, r.listed->circuit, r.builtBranches);
+    j.beginArray("components");
+    for (const BuiltPartRow& part : r.builtParts) writeBuiltPart(j, part);
+    j.end();
+    j.end();
+  }
 
   j.beginArray("resonators");
   for (const ResonatorRow& pair : r.resonators) {
@@ -141,6 +223,7 @@ void writeCircuit(JsonWriter& j, const DesignReport& r) {
     j.field("exactHz", pair.exactHertz);
     if (pair.printedHertz) j.field("printedHz", *pair.printedHertz);
     if (pair.standardHertz) j.field("standardHz", *pair.standardHertz);
+    if (pair.listedHertz) j.field("listedHz", *pair.listedHertz);
     j.end();
   }
   j.end();
@@ -199,6 +282,7 @@ void writeCheck(JsonWriter& j, const DesignReport& r) {
   writeLossCheck(j, "exact", r.exact, &r.exactDelay);
   if (r.printed) writeLossCheck(j, "printed", *r.printed, &*r.printedDelay);
   if (r.standard) writeLossCheck(j, "standard", r.standard->check, &*r.standardDelay);
+  if (r.listedCheck) writeLossCheck(j, "listed", *r.listedCheck, &*r.listedDelay);
   j.beginArray("edges");
   for (const EdgeLoss& edge : r.edges) {
     j.beginObject();
@@ -208,6 +292,7 @@ void writeCheck(JsonWriter& j, const DesignReport& r) {
     j.field("exactLossDb", edge.exactDb);
     if (edge.printedDb) j.field("printedLossDb", *edge.printedDb);
     if (edge.standardDb) j.field("standardLossDb", *edge.standardDb);
+    if (edge.listedDb) j.field("listedLossDb", *edge.listedDb);
     j.end();
   }
   j.end();
@@ -314,8 +399,12 @@ void writeYield(JsonWriter& j, const DesignReport& r) {
   if (!r.yield) return;
   const YieldEstimate& y = *r.yield;
   j.beginObject("yield");
-  j.field("tolerancePercent", y.tolerancePercent);
-  j.field("around", r.standard ? "standard" : "exact");
+  if (y.ownTolerances) {
+    j.field("tolerances", "listed");
+  } else {
+    j.field("tolerancePercent", y.tolerancePercent);
+  }
+  j.field("around", r.listed ? "listed" : r.standard ? "standard" : "exact");
   j.field("distribution", distributionName(y.distribution));
   j.field("trials", y.trials);
   // A seed beyond 2^53 would not survive a reader's double: a string.

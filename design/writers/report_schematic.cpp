@@ -21,19 +21,28 @@ std::string schematicTitle(const DesignReport& report) {
   } else {
     title += " (the calculator's sheet)";
   }
-  title +=
-      report.standard ? ": " + seriesText(report.standard->series) + " values" : ": exact values";
+  if (report.listed) {
+    title += ": listed parts";
+  } else if (report.standard) {
+    title += ": " + seriesText(report.standard->series) + " values";
+  } else {
+    title += ": exact values";
+  }
   return title;
 }
 
 std::string reportSchematicSvg(const DesignReport& report) {
-  const LadderCircuit& circuit = report.circuit();
+  // The circuit as it is built: of the listed parts with --parts (their
+  // pairs and the strays drawn too), else the design's, with the values it
+  // is built with.
+  const LadderCircuit& circuit = report.builtCircuit();
+  const std::vector<double>& values = report.builtValues();
   std::vector<std::string> texts;
-  if (report.standard) {
+  if (values.size() == circuit.parts.size()) {
     texts.reserve(circuit.parts.size());
     for (size_t i = 0; i < circuit.parts.size(); ++i) {
-      texts.push_back(quantityText(report.standard->values[i],
-                                   circuit.parts[i].type == PartType::kInductor ? "H" : "F"));
+      texts.push_back(
+          quantityText(values[i], circuit.parts[i].type == PartType::kInductor ? "H" : "F"));
     }
   } else {
     texts = partValueTexts(circuit);

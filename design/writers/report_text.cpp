@@ -63,6 +63,7 @@ std::string standardQuantity(double value, const char* unit) {
 }
 
 std::string builtValuesText(const DesignReport& report) {
+  if (report.partsList) return "listed parts from " + report.partsList->name;
   if (!report.standard) return "values at full precision";
   return seriesText(report.standard->series) + " standard values";
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "design/writers/report_text.h"
 
@@ -102,6 +103,14 @@ ResponsePlot responsePlotOf(const DesignReport& r) {
   add("Exact values", curves.exact, LineStyle::kSolid);
   if (curves.printed) add("Values as printed on the sheet", *curves.printed, LineStyle::kDashed);
   if (curves.standard) add(builtValuesText(r), *curves.standard, LineStyle::kSolid);
+  if (curves.listed) {
+    // The legend's line holds the list's own name and the first 16 digits of
+    // its digest (64 bits, enough to tell lists apart); the other outputs
+    // give all of it.
+    const std::string file = std::filesystem::path(r.partsList->name).filename().string();
+    add("Listed parts (" + file + ", SHA-256 " + r.partsList->sha256.substr(0, 16) + "...)",
+        *curves.listed, LineStyle::kSolid);
+  }
   const Requirement& q = r.design.requirement;
   // Between unequal terminations the limits lie the flat loss higher.
   plot.mask = requirementMask(responseKind(kind), passLimitDb(q), stopLimitDb(q), maskEdges(q.edges));

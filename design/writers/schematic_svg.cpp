@@ -444,7 +444,7 @@ class SchematicWriter {
   // The rows one below the other: each rail below the tallest thing above
   // it, the ground line below the longest shunt branch.
   void stackRows() {
-    int top = (c_.quality.lossless() ? kTitleBaseline : kNoteBaseline) + kTitleToDrawing;
+    int top = (c_.lossless() ? kTitleBaseline : kNoteBaseline) + kTitleToDrawing;
     for (Row& r : rows_) {
       int above = kNodeRoom;
       int below = 0;
@@ -772,6 +772,8 @@ class SchematicWriter {
       return std::string(text);
     };
     std::string note;
+    // Listed parts: each its own Q at its own frequency.
+    if (q.lossless()) return "Each part with a Q of its own (their loss resistances not drawn)";
     if (q.inductorQ) note += "Inductors Q = " + factor(*q.inductorQ);
     if (q.inductorQ && q.capacitorQ) note += ", capacitors";
     if (!q.inductorQ) note += "Capacitors";
@@ -781,7 +783,7 @@ class SchematicWriter {
 
   std::string document() const {
     int width = kMargin + textWidth(title_, kTitleFontSize);
-    if (!c_.quality.lossless())
+    if (!c_.lossless())
       width = std::max(width, kMargin + textWidth(qualityNote(), kNoteFontSize));
     for (const Row& row : rows_) {
       const RailPiece& last = row.pieces.back();
@@ -812,7 +814,7 @@ class SchematicWriter {
     out += text("title", {kMargin, kTitleBaseline}, kTitleFontSize, "start", title_,
                 " font-weight=\"bold\"") +
            "\n";
-    if (!c_.quality.lossless()) {
+    if (!c_.lossless()) {
       out += text("note", {kMargin, kNoteBaseline}, kNoteFontSize, "start", qualityNote()) + "\n";
     }
     out += "<g class=\"wires\" fill=\"none\" stroke=\"" + std::string(kInk) + "\" stroke-width=\"" +

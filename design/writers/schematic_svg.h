@@ -77,7 +77,7 @@ std::vector<std::string> partValueTexts(const LadderCircuit& circuit);
 // The schematic of `circuit` as an SVG document, each part's value shown as
 // valueTexts[i] (one per part, in the order of circuit.parts: the exact
 // value, a standard one, ...) and `title` above it. A circuit with a finite
-// Q says so under the title. Throws std::invalid_argument, saying why, when
+// Q (or parts with a Q of their own) says so under the title. Throws std::invalid_argument, saying why, when
 // valueTexts does not hold one text per part, or the circuit cannot be
 // drawn: a branch at a node it does not have, a network with no members or
 // a part index out of range, a part in no branch or in more than one place.

@@ -47,22 +47,23 @@ std::string element(const Part& part, const std::string& from, const std::string
 // side by side share both ends.
 void network(const DesignReport& r, const Network& n, const std::string& from,
              const std::string& to, std::string& text) {
-  const LadderCircuit& c = r.circuit();
+  const LadderCircuit& c = r.builtCircuit();
   switch (n.form) {
     case Network::Form::kPart: {
       const auto index = static_cast<size_t>(n.part);
       const Part& part = c.parts[index];
       const double value = r.builtValues()[index];
       // A part's loss resistance is named after it: RL2 is L2's.
-      if (part.type == PartType::kInductor && c.quality.inductorQ) {
+      const bool inductor = part.type == PartType::kInductor;
+      const double ohms = inductor ? seriesOhmsOf(c, n.part, value) : 0.0;
+      const double siemens = inductor ? 0.0 : parallelSiemensOf(c, n.part, value);
+      if (ohms > 0.0) {
         const std::string inner = "r" + part.label;
         text += element(part, from, inner, value);
-        text += "R" + part.label + " " + inner + " " + to + " " +
-                exactValue(c.quality.seriesOhms(value)) + "\n";
-      } else if (part.type == PartType::kCapacitor && c.quality.capacitorQ) {
+        text += "R" + part.label + " " + inner + " " + to + " " + exactValue(ohms) + "\n";
+      } else if (siemens > 0.0) {
         text += element(part, from, to, value);
-        text += "R" + part.label + " " + from + " " + to + " " +
-                exactValue(1.0 / c.quality.parallelSiemens(value)) + "\n";
+        text += "R" + part.label + " " + from + " " + to + " " + exactValue(1.0 / siemens) + "\n";
       } else {
         text += element(part, from, to, value);
       }
@@ -88,11 +89,11 @@ void network(const DesignReport& r, const Network& n, const std::string& from,
 }
 
 std::string ladder(const DesignReport& r) {
-  const LadderCircuit& c = r.circuit();
+  const LadderCircuit& c = r.builtCircuit();
   std::string text;
-  for (const Branch& branch : c.branches) {
-    const ComponentRow& first = r.components[static_cast<size_t>(branch.network.parts().front())];
-    text += "* " + first.position + ": " + first.formula + "\n";
+  for (size_t b = 0; b < c.branches.size(); ++b) {
+    const Branch& branch = c.branches[b];
+    text += "* " + r.builtBranches[b].position + ": " + r.builtBranches[b].formula + "\n";
     network(r, branch.network, nodeName(c, branch.node), nodeName(c, branch.toNode()), text);
   }
   return text;
@@ -101,7 +102,7 @@ std::string ladder(const DesignReport& r) {
 }  // namespace
 
 std::string formatSpice(const DesignReport& r) {
-  const LadderCircuit& c = r.circuit();
+  const LadderCircuit& c = r.builtCircuit();
   const std::string source = fullPrecision(c.sourceOhms);
   const std::string load = fullPrecision(c.loadOhms);
   std::string text = "* " + programAndVersion() + ": " + kindName(c.kind) +
@@ -121,6 +122,17 @@ std::string formatSpice(const DesignReport& r) {
             " Hz: each inductor L has a series\n"
             "* resistor R<label> of 2 pi f L / Q, each capacitor C a parallel one of Q / (2 pi f "
             "C).\n";
+  }
+  if (r.partsList) {
+    text += "* Listed parts from " + r.partsList->name + ", SHA-256 " + r.partsList->sha256 +
+            ":\n"
+            "* each with its own Q at its own f (a series resistor R<label> of 2 pi f L / Q, a\n"
+            "* parallel one of Q / (2 pi f C)) and its self-resonance (Cpar_<label> across an\n"
+            "* inductor, Lpar_<label> in series with a capacitor).\n";
+  }
+  if (r.design.stray) {
+    text += "* The board's stray capacitance Cstray<node>, " + fullPrecision(r.design.stray->farads) +
+            " F from every node to ground.\n";
   }
   text += "V1 src 0 DC 0 AC 2\n";
   text += "RS src in " + source + "\n";

@@ -88,6 +88,32 @@ std::string definitionText(Approximation a, const Requirement& q) {
   return "";
 }
 
+// The parts list and the strays, as the model takes them.
+std::string partsListLines(const DesignReport& r) {
+  std::string t;
+  if (r.listed) {
+    const PartsList& list = *r.partsList;
+    t += line("Parts list: %s, SHA-256 %s, %zu rows.", printable(list.name).c_str(),
+              list.sha256.c_str(), list.rows.size());
+    t += line("  Each part the nearest listed one%s, with its own tolerance and its own Q at its "
+              "own f: an inductor L in series with 2 pi f L / Q, a capacitor C in parallel with "
+              "Q / (2 pi f C). A part with a self-resonance SRF: an inductor with "
+              "1/((2 pi SRF)^2 L) across it, a capacitor with 1/((2 pi SRF)^2 C) in series. The "
+              "pass band is judged by its flatness.",
+              r.combine ? " or a pair of listed ones in series or in parallel, where the pair "
+                          "lands closer by more than the part's tolerance"
+                        : "");
+  }
+  if (r.design.stray) {
+    const StrayCapacitance& s = *r.design.stray;
+    t += line("Stray capacitance: %g pF from every node to ground%s.", s.farads * 1e12,
+              s.compensatedNodes.empty() ? ""
+                                         : ", taken out of the shunt capacitor of every node "
+                                           "that has one");
+  }
+  return t;
+}
+
 std::string designSection(const DesignReport& r) {
   const FilterDesign& d = r.design;
   const FilterType kind = r.kind();
@@ -108,6 +134,7 @@ std::string designSection(const DesignReport& r) {
               "in parallel with Q / (2 pi f C), f = %s. The pass band is judged by its flatness.",
               parts.c_str(), megahertz(quality.atHertz).c_str(), megahertz(quality.atHertz).c_str());
   }
+  t += partsListLines(r);
   if (d.table) {
     const TableOrigin& table = *d.table;
     t += line("Table: %s", printable(table.path).c_str());
@@ -199,6 +226,49 @@ std::string ladderSection(const DesignReport& r) {
 
 std::string seriesLabel(const DesignReport& r) { return seriesText(r.standard->series); }
 
+// The label of the third column of the check: the standard series' or the
+// listed parts'.
+std::string thirdLabel(const DesignReport& r) {
+  return r.standard ? seriesText(r.standard->series) + " values" : "Listed parts";
+}
+
+// With --parts, the circuit of the listed parts; with strays alone, the
+// strays.
+std::string builtSection(const DesignReport& r) {
+  if (r.builtParts.empty()) return "";
+  std::string t;
+  if (r.listed) {
+    t += line("Built of the listed parts, each with its own parasitic elements:");
+    for (const BranchRow& branch : r.builtBranches) {
+      t += line("  %-11s %s", branch.position.c_str(), branch.formula.c_str());
+    }
+    t += line("  %-10s %-11s %-15s %-10s %-20s %-12s %s", "Part", "Position", "Value", "Tolerance",
+              "Q", "SRF", "Listed as");
+  } else {
+    t += line("The board's strays, from every node to ground:");
+  }
+  for (const BuiltPartRow& part : r.builtParts) {
+    const std::string value = siQuantity(part.value, part.unit);
+    if (!part.line) {
+      const std::string what = std::string(part.role) == "stray"
+                                   ? "stray capacitance"
+                                   : "self-resonance of " + part.belongsTo;
+      t += trimmed(line("  %-10s %-11s %-15s %s", part.label.c_str(), part.position.c_str(),
+                        value.c_str(), what.c_str()));
+      continue;
+    }
+    char tolerance[32], q[48], srf[32];
+    std::snprintf(tolerance, sizeof tolerance, "%g %%", *part.tolerancePercent);
+    std::snprintf(q, sizeof q, "%g at %s", *part.q, megahertz(*part.qAtHertz).c_str());
+    std::snprintf(srf, sizeof srf, "%s", part.srfHertz ? megahertz(*part.srfHertz).c_str() : "-");
+    const std::string listed =
+        "line " + std::to_string(*part.line) + (part.name.empty() ? "" : ": " + printable(part.name));
+    t += trimmed(line("  %-10s %-11s %-15s %-10s %-20s %-12s %s", part.label.c_str(),
+                      part.position.c_str(), value.c_str(), tolerance, q, srf, listed.c_str()));
+  }
+  return t + "\n";
+}
+
 // The sheet's column is there for a table design only.
 std::string componentSection(const DesignReport& r) {
   const bool sheet = r.design.sheet.has_value();
@@ -207,6 +277,30 @@ std::string componentSection(const DesignReport& r) {
                        !synthesis         ? "in the sheet's order"
                        : synthesis->dual ? "in signal order"
                                          : "in the order of the sheets' pattern");
+  if (r.listed) {
+    t += sheet ? line("  %-6s %-11s %-15s %-13s %-19s %-9s %s", "Part", "Position", "Value",
+                      "On the sheet", "Listed", "Deviation", "From the list")
+               : line("  %-6s %-11s %-15s %-19s %-9s %s", "Part", "Position", "Value", "Listed",
+                      "Deviation", "From the list");
+    for (const ComponentRow& row : r.components) {
+      if (row.parasitic) continue;
+      const PartBuild& b = *row.build;
+      std::string listed = standardQuantity(b.first.value, row.unit);
+      if (b.second) {
+        listed += (b.parallel ? " || " : " + ") + standardQuantity(b.second->value, row.unit);
+      }
+      char deviation[32];
+      std::snprintf(deviation, sizeof deviation, "%+.2f %%", *row.listedDeviationPercent);
+      const std::string value = siQuantity(row.exact, row.unit);
+      t += sheet ? trimmed(line("  %-6s %-11s %-15s %-13s %-19s %-9s %s", row.label.c_str(),
+                                row.position.c_str(), value.c_str(), row.sheetField->c_str(),
+                                listed.c_str(), deviation, row.listedNames.c_str()))
+                 : trimmed(line("  %-6s %-11s %-15s %-19s %-9s %s", row.label.c_str(),
+                                row.position.c_str(), value.c_str(), listed.c_str(), deviation,
+                                row.listedNames.c_str()));
+    }
+    return t + "\n";
+  }
   if (r.standard) {
     const std::string series = seriesLabel(r);
     t += sheet ? line("  %-6s %-11s %-15s %-13s %-11s %s", "Part", "Position", "Value",
@@ -218,6 +312,7 @@ std::string componentSection(const DesignReport& r) {
                : line("  %-6s %-11s %s", "Part", "Position", "Value");
   }
   for (const ComponentRow& row : r.components) {
+    if (row.parasitic) continue;
     const std::string value = siQuantity(row.exact, row.unit);
     const char* label = row.label.c_str();
     const char* position = row.position.c_str();
@@ -272,11 +367,12 @@ std::string resonatorSection(const DesignReport& r) {
     return tableRow(cells);
   };
   t += row("Pair", "", "Target", "Full precision", "As printed",
-           r.standard ? seriesLabel(r) + " values" : "");
+           r.standard || r.listed ? thirdLabel(r) : "");
   for (const ResonatorRow& pair : r.resonators) {
+    const std::optional<double>& third = r.listed ? pair.listedHertz : pair.standardHertz;
     t += row(pair.name, pair.connection, megahertz(pair.targetHertz), megahertz(pair.exactHertz),
              pair.printedHertz ? megahertz(*pair.printedHertz) : "",
-             pair.standardHertz ? megahertz(*pair.standardHertz) : "");
+             third ? megahertz(*third) : "");
   }
   return t + "\n";
 }
@@ -288,7 +384,7 @@ std::string checkRow(const DesignReport& r, const std::string& label, const std:
                      const std::string& printed, const std::string& standard) {
   std::vector<Cell> cells = {{44, label}, {22, exact}};
   if (r.printed) cells.push_back({22, printed});
-  if (r.standard) cells.push_back({22, standard});
+  if (r.standard || r.listed) cells.push_back({22, standard});
   return tableRow(cells);
 }
 
@@ -322,12 +418,12 @@ std::string checkSection(const DesignReport& r) {
   const Requirement& q = r.design.requirement;
   std::string t = line("Check: the ladder between %s, simulated", terminationsText(r.circuit()).c_str());
   const LossCheck* printed = r.printed ? &*r.printed : nullptr;
-  const LossCheck* standard = r.standard ? &r.standard->check : nullptr;
+  const LossCheck* standard = r.standard ? &r.standard->check : r.listedCheck ? &*r.listedCheck : nullptr;
   const auto row = [&](const std::string& label, const auto& figure) {
     return checkRow(r, label, figure(r.exact), printed ? figure(*printed) : "",
                     standard ? figure(*standard) : "");
   };
-  t += checkRow(r, "", "Full precision", "As printed", r.standard ? seriesLabel(r) + " values" : "");
+  t += checkRow(r, "", "Full precision", "As printed", standard ? thirdLabel(r) : "");
   if (q.judgeFlatness) {
     t += row("Pass-band flatness (ripple):", [&q](const LossCheck& c) {
       return verdict(passFigureDb(c, q), c.passMet);
@@ -365,9 +461,10 @@ std::string checkSection(const DesignReport& r) {
         q.rippleDb, wholeOrFull(q.guaranteeDb).c_str());
   }
   const auto delayRow = [&](const char* label, const auto& figure) {
+    const GroupDelaySpread* third =
+        r.standardDelay ? &*r.standardDelay : r.listedDelay ? &*r.listedDelay : nullptr;
     return checkRow(r, label, figure(r.exactDelay),
-                    r.printedDelay ? figure(*r.printedDelay) : "",
-                    r.standardDelay ? figure(*r.standardDelay) : "");
+                    r.printedDelay ? figure(*r.printedDelay) : "", third ? figure(*third) : "");
   };
   t += delayRow("Group delay in the pass band, smallest:",
                 [](const GroupDelaySpread& d) { return siQuantity(d.minSeconds, "s"); });
@@ -382,9 +479,11 @@ std::string checkSection(const DesignReport& r) {
                   megahertz(edge.hertz).c_str());
     t += checkRow(r, label, decibels(edge.exactDb),
                   edge.printedDb ? decibels(*edge.printedDb) : "",
-                  edge.standardDb ? decibels(*edge.standardDb) : "");
+                  edge.standardDb   ? decibels(*edge.standardDb)
+                  : edge.listedDb ? decibels(*edge.listedDb)
+                                  : "");
   }
-  const std::string standardName = r.standard ? seriesLabel(r) + " values" : "";
+  const std::string standardName = r.standard ? seriesLabel(r) + " values" : "listed parts";
   const std::pair<const char*, const LossCheck*> columns[] = {
       {"full precision", &r.exact}, {"as printed", printed}, {standardName.c_str(), standard}};
   bool heading = false;
@@ -498,7 +597,8 @@ std::string tuningSection(const DesignReport& r) {
   if (!s.tuned.met()) {
     bool unpaired = false;
     for (size_t i = 0; i < r.circuit().parts.size(); ++i) {
-      unpaired = unpaired || !inSomePair(r.circuit(), static_cast<int>(i));
+      unpaired = unpaired || (!inSomePair(r.circuit(), static_cast<int>(i)) &&
+                              !r.circuit().parts[i].parasitic());
     }
     t += line(
         "  Tuning alone does not restore the requirement: what it leaves (the ratio of L to C in "
@@ -602,8 +702,15 @@ std::string yieldSection(const DesignReport& r) {
   const YieldEstimate& y = *r.yield;
   const std::string around =
       r.standard ? "its " + seriesLabel(r) + " value" : std::string("its full-precision value");
-  std::string t = "\n" + line("Tolerance yield: every part drawn %s of %s", drawnText(y).c_str(),
-                              around.c_str());
+  std::string t =
+      y.ownTolerances
+          ? "\n" + line("Tolerance yield: every listed part drawn %s of its listed value",
+                        y.distribution == ToleranceDistribution::kNormal
+                            ? "from a normal distribution (sigma a third of its tolerance) "
+                              "truncated at its own tolerance"
+                            : "uniformly within its own tolerance")
+          : "\n" + line("Tolerance yield: every part drawn %s of %s", drawnText(y).c_str(),
+                        around.c_str());
   t += line("  %d trials, seed %llu%s", y.trials, static_cast<unsigned long long>(y.seed),
             r.seedGiven ? "" : " (chosen at random; --seed repeats the run)");
   t += yieldFigures(y, y.drawn);
@@ -620,7 +727,7 @@ std::string yieldSection(const DesignReport& r) {
 
 std::string formatText(const DesignReport& report) {
   return designSection(report) + yieldSearchSection(report) + ladderSection(report) +
-         componentSection(report) +
+         componentSection(report) + builtSection(report) +
          resonatorSection(report) + checkSection(report) + tuningSection(report) +
          yieldSection(report);
 }

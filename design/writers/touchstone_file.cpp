@@ -59,7 +59,7 @@ std::string magnitudeAndAngle(std::complex<double> s) {
 }  // namespace
 
 std::string formatTouchstone(const DesignReport& r) {
-  const LadderCircuit& c = r.circuit();
+  const LadderCircuit& c = r.builtCircuit();
   const double loadOhms = c.loadOhms;
   const std::string ohms = exactValue(c.sourceOhms);
   std::string text = "! " + programAndVersion() + ": " + kindName(c.kind) +
@@ -69,6 +69,11 @@ std::string formatTouchstone(const DesignReport& r) {
   if (loadOhms != c.sourceOhms) {
     text += "! Both ports are referred to the source's " + ohms + " ohm; the load is " +
             exactValue(loadOhms) + " ohm (renormalise port 2 to it for the transducer loss)\n";
+  }
+  if (r.partsList) text += "! Parts list SHA-256 " + r.partsList->sha256 + "\n";
+  if (r.design.stray) {
+    text += "! Stray capacitance " + fullPrecision(r.design.stray->farads) +
+            " F from every node to ground\n";
   }
   text += "! f(MHz) S11(dB) S11(deg) S21(dB) S21(deg) S12(dB) S12(deg) S22(dB) S22(deg)\n";
   text += "# MHz S DB R " + ohms + "\n";

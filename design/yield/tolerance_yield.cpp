@@ -43,9 +43,11 @@ double truncatedNormal(double u) {
 void drawValues(std::span<const double> nominal, const YieldSettings& settings,
                 std::uint64_t trial, std::span<double> values) {
   TrialStream stream(settings.seed, trial, settings.family);
-  const double tolerance = settings.tolerancePercent / 100.0;
+  const std::vector<double>& own = settings.partTolerancePercent;
+  const double common = settings.tolerancePercent / 100.0;
   for (size_t i = 0; i < nominal.size(); ++i) {
     const double u = stream.nextUnit();
+    const double tolerance = own.empty() ? common : own[i] / 100.0;
     const double deviation = settings.distribution == ToleranceDistribution::kUniform
                                  ? tolerance * (2.0 * u - 1.0)
                                  : tolerance / kSigmasPerTolerance * truncatedNormal(u);
@@ -136,8 +138,15 @@ std::vector<double> trialValues(std::span<const double> nominal, const YieldSett
 std::optional<YieldEstimate> estimateYield(const LadderCircuit& circuit,
                                            std::span<const double> nominal,
                                            const Requirement& requirement,
-                                           const YieldSettings& settings,
+                                           const YieldSettings& asked,
                                            const YieldMonitor& monitor) {
+  // The parasitic elements keep their values: a tolerance of 0.
+  YieldSettings settings = asked;
+  if (settings.partTolerancePercent.empty() && circuit.hasParasiticsOrPairs()) {
+    for (const Part& part : circuit.parts) {
+      settings.partTolerancePercent.push_back(part.parasitic() ? 0.0 : settings.tolerancePercent);
+    }
+  }
   const int trials = settings.trials;
   Outcomes drawn(trials, requirement.judgeFlatness);
   std::optional<Outcomes> tuned;
@@ -211,7 +220,8 @@ std::optional<YieldEstimate> estimateYield(const LadderCircuit& circuit,
   if (stopped) return std::nullopt;
 
   YieldEstimate estimate{settings.tolerancePercent, trials,    settings.seed, settings.distribution,
-                         drawn.figures(),           std::nullopt, std::move(kept)};
+                         drawn.figures(),           std::nullopt, std::move(kept), false};
+  estimate.ownTolerances = !asked.partTolerancePercent.empty();
   if (tuned) estimate.tuned = tuned->figures();
   return estimate;
 }

@@ -15,6 +15,9 @@
 //            distribution of standard deviation T/3 truncated at ± T, by
 //            inverting its distribution function (Φ is the standard normal
 //            one), so that each part still takes exactly one draw.
+// A part with a tolerance of its own (a parts list's) takes that T; a
+// parasitic element of the circuit (a self-resonance, a stray) takes its
+// draw and keeps its value.
 // u itself is reproduced bit for bit by any implementation of the stream;
 // x is computed with Boost.Math's erfc_inv (Φ⁻¹(q) = -√2 erfc⁻¹(2q), from
 // the nearer tail) and is as exact as that, a few units in the last place.
@@ -66,6 +69,10 @@ struct YieldSettings {
   bool tuned = false;
   int jobs = 1;  // threads; the figures do not depend on it
   std::uint64_t family = 0;  // the family of streams (trial_stream.h)
+  // Each part's own tolerance, one per part (a parts list's); empty: every
+  // component within tolerancePercent. A parasitic element of the circuit
+  // is never drawn: it keeps its value.
+  std::vector<double> partTolerancePercent;
 };
 
 // A loss over the trials: the largest pass-band loss or the smallest
@@ -91,7 +98,7 @@ struct YieldFigures {
 };
 
 struct YieldEstimate {
-  double tolerancePercent;
+  double tolerancePercent;  // every component's, unless each has its own
   int trials;
   std::uint64_t seed;
   ToleranceDistribution distribution;
@@ -100,6 +107,7 @@ struct YieldEstimate {
   // The part values of the first trials (up to kKeptTrials), tuned with
   // --tuned: what the plot draws behind the design's own curve.
   std::vector<std::vector<double>> keptTrials;
+  bool ownTolerances = false;  // each part within its own tolerance (a parts list's)
 
   double yieldPercent(const YieldFigures& figures) const {
     return 100.0 * figures.metTrials / trials;

@@ -28,6 +28,14 @@ BasicJsonLadder<Real>::BasicJsonLadder(const JsonValue& json, const char* valueF
     nominal_.push_back(readValue<Real>(part[valueField].text));
     inductor_.push_back(part["type"].text == "inductor");
   }
+  // The board's strays, which the branches name, at their own values.
+  if (json.has("parasitics")) {
+    for (const JsonValue& part : json["parasitics"].elements) {
+      index_[part["name"].text] = nominal_.size();
+      nominal_.push_back(readValue<Real>(part["value"].text));
+      inductor_.push_back(part["type"].text == "inductor");
+    }
+  }
   for (const JsonValue& branch : json["branches"].elements) {
     branches_.push_back({branch["placement"].text == "series", legsOf(branch["legs"])});
   }

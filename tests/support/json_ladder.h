@@ -2,7 +2,9 @@
 // branches) and simulated by the tests' own chain-matrix code, apart from
 // the program's simulation: complex arithmetic, the branches as their legs
 // list them (a leg's entry may itself be a list of legs side by side),
-// lossless parts, the source and the load as the JSON gives them. The parts
+// lossless parts, the source and the load as the JSON gives them (and the
+// board's strays where it lists them as "parasitics", after its
+// components). The parts
 // are numbered in the order the JSON lists them, once, so that a Monte
 // Carlo can simulate its own draws of the values without going through
 // text.

@@ -62,12 +62,16 @@ std::vector<ReadmeExample> readmeExamples(const std::string& program) {
   std::vector<ReadmeExample> examples;
   for (const CodeBlock& block : readmeCodeBlocks()) {
     ReadmeExample* current = nullptr;
+    std::string setup;
     for (size_t i = 0; i < block.lines.size(); ++i) {
       const std::string& line = block.lines[i];
       if (line.starts_with(kPrompt)) {
         current = nullptr;
-        if (!line.substr(2).starts_with(program + " ")) continue;
-        examples.push_back({block.firstLine + static_cast<int>(i), line.substr(2), {}});
+        if (!line.substr(2).starts_with(program + " ")) {
+          setup += line.substr(2) + "\n";
+          continue;
+        }
+        examples.push_back({block.firstLine + static_cast<int>(i), line.substr(2), {}, setup});
         current = &examples.back();
         while (current->command.ends_with("\\") && i + 1 < block.lines.size()) {
           current->command += "\n" + block.lines[++i];

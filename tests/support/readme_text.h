@@ -36,6 +36,9 @@ struct ReadmeExample {
   int line;                        // where the command starts in the README
   std::string command;             // without "$ ", its lines joined by line ends
   std::vector<std::string> shown;  // the output shown, "..." for an elision
+  // The commands of other programs before it in its code block (a
+  // `$ printf ... > bad.csv` that makes its input), to be run first.
+  std::string setup;
 };
 
 // Every example whose command starts with `program` ("filtercalc-design").

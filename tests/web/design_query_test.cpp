@@ -107,6 +107,8 @@ TEST(DesignQuery, RefusesWhatIsNoRequestOfOptions) {
       {R"({"table": "/etc/passwd"})",
        "--table: not taken by filtercalc-web, which reads and writes no file a request names "
        "(it designs from its own table)"},
+      {R"({"parts": "parts.csv"})",
+       "--parts: not taken by filtercalc-web, which reads and writes no file a request names"},
       {R"({"jobs": 4})",
        "--jobs: not taken by filtercalc-web, whose threads for the trials are "
        "shared by all requests (filtercalc-web --jobs)"},

@@ -366,7 +366,7 @@ TEST_F(WebServer, ReadsNoFileARequestNames) {
   const std::string lpf =
       R"("kind": "lpf", "impedance": 50, "ripple": 0.1, "attenuation": 40, "pass": 10, "stop": 12)";
   for (const std::string file : {"secret.txt", "/etc/passwd"}) {
-    for (const std::string key : {"table", "output", "plot", "schematic"}) {
+    for (const std::string key : {"table", "output", "parts", "plot", "schematic"}) {
       const HttpReply reply = postDesign(port_, "{" + lpf + ", \"" + key + "\": \"" + file + "\"}");
       EXPECT_EQ(reply.status, 400) << key;
       EXPECT_EQ(reply.body.find("the secret"), std::string::npos);

@@ -107,7 +107,11 @@
   }
 
   function buildForm(table) {
-    options = table.options.filter((o) => !NOT_ON_FORM.has(o.name));
+    // No option that names a file (the server takes none), nor one that
+    // needs such an option beside it.
+    const byFile = new Set(table.options.filter((o) => o.type === 'file').map((o) => o.name));
+    options = table.options.filter((o) => !NOT_ON_FORM.has(o.name) && o.type !== 'file' &&
+      !(o.needsOneOf && o.needsOneOf.every((n) => byFile.has(n))));
     form.replaceChildren();
     for (const [group, title] of GROUPS) {
       const set = el('fieldset', {'data-group': group}, el('legend', {}, title));

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <complex>
+#include <map>
 #include <cmath>
 #include <random>
 #include <regex>
@@ -213,6 +215,166 @@ TEST_F(DesignYieldSearch, AnUnreachableYieldIsAnErrorNamingTheBestOrder) {
             std::string::npos)
       << result.err;
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+}
+
+// The circuit of listed parts the JSON gives (listedCircuit), simulated by
+// this test: every component lossy by its own Q at its own frequency (a
+// series resistance 2 pi f L / Q, a parallel conductance 2 pi f C / Q, from
+// the value drawn), the parasitic elements lossless and as listed.
+class ListedLadder {
+ public:
+  explicit ListedLadder(const JsonValue& json)
+      : source_(json["terminations"]["source"]["ohms"].number()),
+        load_(json["terminations"]["load"]["ohms"].number()) {
+    const JsonValue& built = json["listedCircuit"];
+    for (const JsonValue& part : built["components"].elements) {
+      index_[part["name"].text] = parts_.size();
+      const bool component = part["role"].text == "component";
+      parts_.push_back({part["type"].text == "inductor", part["value"].number(),
+                        component ? part["tolerancePercent"].number() / 100 : 0.0,
+                        component ? part["q"].number() : 0.0,
+                        component ? part["qAtHz"].number() : 0.0});
+    }
+    for (const JsonValue& branch : built["branches"].elements) {
+      branches_.push_back({branch["placement"].text == "series", legsOf(branch["legs"])});
+    }
+  }
+
+  // A build: each component within its own tolerance, uniformly.
+  std::vector<double> drawn(std::mt19937_64& random) const {
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<double> values;
+    for (const Part& p : parts_) values.push_back(p.value * (1 + p.tolerance * unit(random)));
+    return values;
+  }
+
+  double lossDb(const std::vector<double>& values, double hertz) const {
+    const double w = 2 * M_PI * hertz;
+    std::complex<double> a = 1, b = 0, c = 0, d = 1;
+    for (const Branch& branch : branches_) {
+      const std::complex<double> y = sideBySide(branch.legs, values, w);
+      if (branch.series) {
+        b += a / y, d += c / y;
+      } else {
+        a += b * y, c += d * y;
+      }
+    }
+    const std::complex<double> delta = a * load_ + b + c * source_ * load_ + d * source_;
+    return 20 * std::log10(std::abs(delta) / (2 * std::sqrt(source_ * load_)));
+  }
+
+ private:
+  struct Part {
+    bool inductor;
+    double value, tolerance, q, qAtHertz;
+  };
+  struct Entry {
+    size_t part;
+    std::vector<std::vector<Entry>> legs;
+  };
+  static constexpr size_t kLegs = static_cast<size_t>(-1);
+  struct Branch {
+    bool series;
+    std::vector<std::vector<Entry>> legs;
+  };
+
+  std::vector<std::vector<Entry>> legsOf(const JsonValue& legs) const {
+    std::vector<std::vector<Entry>> resolved;
+    for (const JsonValue& leg : legs.elements) {
+      std::vector<Entry>& entries = resolved.emplace_back();
+      for (const JsonValue& entry : leg.elements) {
+        entries.push_back(entry.type == JsonValue::Type::kArray ? Entry{kLegs, legsOf(entry)}
+                                                                : Entry{index_.at(entry.text), {}});
+      }
+    }
+    return resolved;
+  }
+
+  std::complex<double> impedance(size_t i, double value, double w) const {
+    const Part& p = parts_[i];
+    const double loss = p.q > 0 ? 2 * M_PI * p.qAtHertz * value / p.q : 0.0;
+    if (p.inductor) return {loss, w * value};
+    return 1.0 / std::complex<double>(loss, w * value);
+  }
+
+  std::complex<double> sideBySide(const std::vector<std::vector<Entry>>& legs,
+                                  const std::vector<double>& values, double w) const {
+    std::complex<double> y = 0;
+    for (const std::vector<Entry>& leg : legs) {
+      std::complex<double> z = 0;
+      for (const Entry& entry : leg) {
+        z += entry.part == kLegs ? 1.0 / sideBySide(entry.legs, values, w)
+                                 : impedance(entry.part, values[entry.part], w);
+      }
+      y += 1.0 / z;
+    }
+    return y;
+  }
+
+  double source_, load_;
+  std::map<std::string, size_t> index_;
+  std::vector<Part> parts_;
+  std::vector<Branch> branches_;
+};
+
+// The extreme over a band of a build, as extreme() above takes it.
+double listedExtreme(const ListedLadder& ladder, const std::vector<double>& values,
+                     std::pair<double, double> band, bool largest) {
+  constexpr int kPoints = 1200;
+  const auto loss = [&](double f) { return ladder.lossDb(values, f); };
+  const auto better = [largest](double a, double b) { return largest ? a > b : a < b; };
+  const double ratio = std::pow(band.second / band.first, 1.0 / kPoints);
+  int best = 0;
+  double bestLoss = loss(band.first);
+  for (int i = 1; i <= kPoints; ++i) {
+    const double l = loss(band.first * std::pow(ratio, i));
+    if (better(l, bestLoss)) bestLoss = l, best = i;
+  }
+  double a = band.first * std::pow(ratio, std::max(best - 1, 0));
+  double b = band.first * std::pow(ratio, std::min(best + 1, kPoints));
+  for (int step = 0; step < 50; ++step) {
+    const double p = b - 0.618 * (b - a), q = a + 0.618 * (b - a);
+    (better(loss(p), loss(q)) ? b : a) = better(loss(p), loss(q)) ? q : p;
+  }
+  return largest ? std::max(bestLoss, loss((a + b) / 2)) : std::min(bestLoss, loss((a + b) / 2));
+}
+
+// With a parts list, --yield needs no --tolerance: the search rounds every
+// candidate to the list and draws each part within its own. This test's
+// own Monte Carlo of the returned listed parts (lossy, so the pass band is
+// judged by its flatness) must reach the yield asked for.
+TEST_F(DesignYieldSearch, BuildsOfListedPartsReachTheYield) {
+  testing_support::writeFile(dir_.path() / "fine.csv",
+                             "type,value,tolerance,q,q_at_mhz,name,min,max\n"
+                             "L,E96,1,1000,10,coils,10n,100u\n"
+                             "C,E96,1,2000,10,capacitors,1p,100n\n");
+  const JsonValue json =
+      design(joined(kTypicalLpf, {"--yield", "80", "--parts", "fine.csv", "--seed", "1"}));
+  EXPECT_EQ(json["partsList"]["name"].text, "fine.csv");
+  EXPECT_EQ(json["yield"]["tolerances"].text, "listed");
+  EXPECT_EQ(json["yield"]["around"].text, "listed");
+  const Requirement q = requirementOf(json);
+  const ListedLadder ladder(json);
+  std::mt19937_64 random(20270101);
+  constexpr int kTrials = 300;
+  int met = 0;
+  for (int t = 0; t < kTrials; ++t) {
+    const std::vector<double> values = ladder.drawn(random);
+    bool ok = true;
+    for (const auto& band : q.pass) {
+      const double flatness = listedExtreme(ladder, values, band, true) -
+                              listedExtreme(ladder, values, band, false);
+      ok = ok && flatness <= q.rippleDb + 1e-3;
+    }
+    for (const auto& band : q.stop) {
+      ok = ok && listedExtreme(ladder, values, band, false) >= q.guaranteeDb - 1e-3;
+    }
+    met += ok;
+  }
+  const double ours = 100.0 * met / kTrials;
+  const double standardError = 100.0 * std::sqrt(0.8 * 0.2 / kTrials);
+  EXPECT_GE(ours, 80 - 3 * standardError) << "the program said " << json["yield"]["yieldPercent"].number();
+  EXPECT_GE(json["yield"]["yieldPercent"].number(), 80 - 3 * standardError);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "design/making/made_design.h"
+#include "design/parts/parts_list_reader.h"
 #include "design/program/command_line.h"
 #include "design/writers/output_formats.h"
 #include "tests/support/design_runs.h"
@@ -94,6 +95,30 @@ TEST_F(DesignEntry, RefusesAndFailsAsTheProgramDoes) {
     EXPECT_EQ(run.exitStatus, c.status);
     EXPECT_EQ(run.err, "filtercalc-design: error: " + outcome.failure + "\n");
   }
+}
+
+// A parts list reaches the entry as a value, its text read by whoever made
+// the request (the command line from its file, a web page from a form): the
+// same text gives the same bytes as the program gives from the file.
+TEST_F(DesignEntry, TakesAPartsListAsAValue) {
+  const std::string text =
+      "type,value,tolerance,q,q_at_mhz,srf_mhz,min,max\n"
+      "L,E12,2,150,10,300,100n,100u\n"
+      "C,E24,1,800,10,,1p,10n\n";
+  const std::vector<std::string> arguments =
+      joined(kTypicalLowPass, {"--parts", "parts.csv", "--combine", "--trials", "200", "--seed",
+                               "5", "--format", "json"});
+  DesignRequest request = requestOf(arguments);
+  const DesignOutcome unread = designFilter(request);
+  EXPECT_EQ(unread.failureStatus, kRefusedRequest);
+  request.build.parts = readPartsList(text, "parts.csv").list;
+  ASSERT_TRUE(request.build.parts);
+  const DesignOutcome outcome = designFilter(request);
+  ASSERT_TRUE(outcome.report) << outcome.failure;
+  testing_support::writeFile(directory_ / "parts.csv", text);
+  const testing_support::RunResult run = testing_support::runDesign(arguments, directory_);
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(formatReport(*outcome.report, OutputFormat::kJson), run.out);
 }
 
 TEST_F(DesignEntry, TellsItsMonitorWhereItIsAndStopsWhenTold) {

@@ -33,12 +33,14 @@
 #include "circuit/ladder_layout.h"
 #include "design/making/synthesised_design.h"
 #include "design/program/command_line.h"
+#include "design/program/parts_file.h"
 #include "design/report/design_entry.h"
 #include "design/writers/quantity_text.h"
 #include "engine/prototype_design.h"
 #include "tests/support/design_runs.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/python_tools.h"
+#include "tests/support/readme_text.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -881,6 +883,11 @@ TEST(SchematicSvg, TheProgramDrawsTheDesignItWrites) {
       {"lossy-tolerance-bpf",
        with(with(with({"bpf"}, typical), band),
             {"--q-inductor", "150", "--tolerance", "1", "--trials", "20", "--seed", "3"})},
+      {"listed-parts-lpf",
+       {"lpf", "--synthesise", "--impedance", "50", "--ripple", "0.5", "--attenuation", "40",
+        "--pass", "150", "--stop", "250", "--parts",
+        (testing_support::sourceDirectory() / "docs" / "example-parts.csv").string(), "--combine",
+        "--stray-capacitance", "2"}},
       {"yield-lpf", {"lpf", "--impedance", "50", "--ripple", "0.1", "--attenuation", "20",
                      "--pass", "10", "--stop", "20", "--yield", "50", "--tolerance", "5",
                      "--trials", "200", "--seed", "1"}},
@@ -904,15 +911,28 @@ TEST(SchematicSvg, TheProgramDrawsTheDesignItWrites) {
     EXPECT_EQ(render.err, "");
     files.push_back(svgFile);
 
-    const ParsedCommandLine parsed = parseArguments(k.arguments);
+    ParsedCommandLine parsed = parseArguments(k.arguments);
     ASSERT_EQ(parsed.action, ParsedCommandLine::Action::kDesign) << parsed.error;
+    ASSERT_EQ(loadPartsList(parsed.request), std::nullopt);
     const DesignOutcome outcome = designFilter(parsed.request);
     ASSERT_TRUE(outcome.report) << outcome.failure;
-    circuits.push_back(outcome.report->circuit());
+    const LadderCircuit& built = outcome.report->builtCircuit();
+    circuits.push_back(built);
 
     const testing_support::JsonValue json =
         testing_support::parseJson(testing_support::readFile(jsonFile));
     std::vector<std::string> lines;
+    if (parsed.request.listsParts()) {
+      // Built of listed parts: each part of the circuit as built (a pair's
+      // two, the strays) with its own value.
+      for (const Part& part : built.parts) {
+        const bool inductor = part.type == PartType::kInductor;
+        lines.push_back("part " + part.label + " " + (inductor ? "inductor " : "capacitor ") +
+                        part.label + " | " + quantityText(part.value, inductor ? "H" : "F"));
+      }
+      partLines.push_back(std::move(lines));
+      continue;
+    }
     for (const testing_support::JsonValue& c : json["components"].elements) {
       const double built = c.has("standard") ? c["standard"].number() : c["value"].number();
       lines.push_back("part " + c["name"].text + " " + c["type"].text + " " + c["name"].text +
