@@ -142,7 +142,7 @@ TEST(DesignQuery, TheCompanionJudgesTheValues) {
       {R"({"impedance": 50})", 400, "no filter kind: give lpf, hpf, bpf or brf (see --help)"},
       {R"({"kind": "lpf", "impedance": 50, "ripple": 0.1, "attenuation": 40, "pass": 10,
            "stop": 12, "trials": 10})",
-       400, "--trials: only with --tolerance"},
+       400, "--trials: only with --tolerance or --parts"},
       {R"({"kind": "lpf", "impedance": 50, "ripple": 0.1, "attenuation": 40, "pass": 10,
            "stop": 12, "format": "pdf"})",
        400, "--format pdf: must be text, csv, json, spice or touchstone"},
