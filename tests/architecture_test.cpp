@@ -95,7 +95,7 @@ TEST(Architecture, EachLayerOfTheCompanionIncludesOnlyTheLayersBelowIt) {
     } else if (to == "sheets" && include.file != kAdapter &&
                include.target != "sheets/engineering.h") {
       wrong.push_back(where + " (of the sheets only the engineering notation)");
-    } else if (to == "tests" || to == "tablegen" || to == "frontend") {
+    } else if (to == "tests" || to == "tablegen" || to == "frontend" || to == "web") {
       wrong.push_back(where);
     }
   }
@@ -112,6 +112,24 @@ TEST(Architecture, TheEngineTheCircuitAndThePlatformKnowNothingAbove) {
       ADD_FAILURE() << include.file << ":" << include.line << " includes " << include.target;
     }
   }
+}
+
+// filtercalc-web stands above the companion's program: it may use any layer
+// of design/ (its parser, its one entry, its writers), the circuit, the
+// engine and the platform, but not the calculator's record (only through
+// the adapter, which it reaches through the entry), the tests or the other
+// programs.
+TEST(Architecture, TheWebServerUsesTheCompanionFromAbove) {
+  const fs::path root = testing_support::sourceDirectory();
+  const std::set<std::string> uses = {"web", "design", "circuit", "engine", "platform"};
+  int programIncludes = 0;
+  for (const Include& include : includesUnder(root, "web")) {
+    const std::string to = firstComponent(include.target);
+    if (designLayerOf(include.target) == "program") ++programIncludes;
+    if (uses.count(to)) continue;
+    ADD_FAILURE() << include.file << ":" << include.line << " includes " << include.target;
+  }
+  EXPECT_GT(programIncludes, 0) << "the requests are read by the companion's own parser";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "tests/support/readme_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sheet_text.h"
+#include "tests/support/web_process.h"
 
 namespace {
 
@@ -219,6 +220,32 @@ TEST(Readme, EveryFiltercalcDesignExampleShowsItsRealOutput) {
   EXPECT_EQ(static_cast<size_t>(typed), examples.size())
       << "a \"$ filtercalc-design\" line of the README stands outside a code block";
   for (const ReadmeExample& example : examples) expectExampleHolds(example);
+}
+
+// Every "$ curl ..." example of filtercalc-web's interface, sent to this
+// build's server as written, its address 127.0.0.1:8080 (also in a Host
+// header) being the test server's; the answer shown must be the real one.
+TEST(Readme, EveryCurlExampleShowsTheServersAnswer) {
+  const std::vector<ReadmeExample> examples = testing_support::readmeExamples("curl");
+  ASSERT_GE(examples.size(), 3u) << "the interface's examples";
+  testing_support::TemporaryDirectory dir;
+  testing_support::WebServerProcess server({"--jobs", "2"}, dir.path());
+  ASSERT_TRUE(server.started());
+  for (const ReadmeExample& example : examples) {
+    SCOPED_TRACE("README.md line " + std::to_string(example.line) + ": $ " + example.command);
+    std::string command = example.command;
+    for (size_t at; (at = command.find(":8080")) != std::string::npos;) {
+      command.replace(at, 5, ":" + std::to_string(server.port()));
+    }
+    testing_support::Command run;
+    run.argv = {"sh", "-c", "exec 2>&1\n" + command};
+    run.directory = dir.path();
+    run.timeoutSeconds = 120;
+    const RunResult result = testing_support::runCommand(run);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitStatus, 0) << result.out;
+    EXPECT_EQ(mismatch(example.shown, outputLines(result.out)), "") << "the answer:\n" << result.out;
+  }
 }
 
 // The examples of a reader run from the top of the source tree with the

@@ -240,6 +240,13 @@ class Parser {
     if (r.output.plotPath && r.output.outputPath && *r.output.plotPath == *r.output.outputPath) {
       fail("--plot " + typed("plot") + ": the same file as --output");
     }
+    if (const auto& schematic = r.output.schematicPath) {
+      if (r.output.outputPath && *schematic == *r.output.outputPath) {
+        fail("--schematic " + typed("schematic") + ": the same file as --output");
+      } else if (r.output.plotPath && *schematic == *r.output.plotPath) {
+        fail("--schematic " + typed("schematic") + ": the same file as --plot");
+      }
+    }
   }
 
   ParsedCommandLine finish() {
@@ -317,6 +324,7 @@ std::string usageText() {
                          [--table FILE] [--format text|csv|json|spice|touchstone]
                          [--output FILE] [--from MHZ --to MHZ --points N]
                          [--series E6|E12|E24|E48|E96|E192] [--plot FILE.svg]
+                         [--schematic FILE.svg]
                          [--tolerance PERCENT [--trials N] [--seed S]
                           [--distribution uniform|normal] [--tuned] [--jobs N]]
                          [--q-inductor Q] [--q-capacitor Q] [--q-at MHZ] [--max-loss DB]

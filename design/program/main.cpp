@@ -3,8 +3,8 @@
 //
 // Parses the command line into a request (command_line.h), hands it to the
 // one entry (design/report/design_entry.h) and writes what comes back: the
-// report in its format on standard output or to --output, and the plot to
-// --plot, each file atomically. Exit status 0 on success, 1 when there is no
+// report in its format on standard output or to --output, the plot to
+// --plot and the schematic to --schematic, each file atomically. Exit status 0 on success, 1 when there is no
 // design or a file cannot be read or written, 2 for a bad command line
 // (with nothing written).
 //
@@ -25,6 +25,7 @@
 #include "design/program/progress_line.h"
 #include "design/report/design_entry.h"
 #include "design/writers/output_formats.h"
+#include "design/writers/report_schematic.h"
 #include "design/writers/response_plot.h"
 #include "design/writers/svg_plot.h"
 #include "platform/atomic_file.h"
@@ -49,6 +50,15 @@ std::optional<std::string> writePlot(const DesignReport& report, const std::stri
   const std::optional<std::string> svg = responsePlotSvg(responsePlotOf(report), error);
   if (!svg) return "--plot " + printable(path) + ": cannot draw the response: " + error;
   if (!writeFileAtomically(path, *svg, error)) return "--plot " + printable(path) + ": " + error;
+  return std::nullopt;
+}
+
+// Writes the schematic atomically; the message when it fails.
+std::optional<std::string> writeSchematic(const DesignReport& report, const std::string& path) {
+  std::string error;
+  if (!writeFileAtomically(path, reportSchematicSvg(report), error)) {
+    return "--schematic " + printable(path) + ": " + error;
+  }
   return std::nullopt;
 }
 
@@ -114,9 +124,15 @@ int run(int argc, char** argv, const StopSignals& signals) {
   if (!outcome.report) return fail(outcome.failureStatus, outcome.failure);
   const DesignReport& report = *outcome.report;
   const std::string output = formatReport(report, request.output.format);
-  // The plot first: when it cannot be written, nothing else is.
+  // The pictures first, the plot, then the schematic: when one cannot be
+  // written, nothing after it is.
   if (request.output.plotPath) {
     if (const auto failed = writePlot(report, *request.output.plotPath)) {
+      return fail(kExitFailure, *failed);
+    }
+  }
+  if (request.output.schematicPath) {
+    if (const auto failed = writeSchematic(report, *request.output.schematicPath)) {
       return fail(kExitFailure, *failed);
     }
   }

@@ -382,6 +382,15 @@ Refusal readPlot(Value v, DesignMethod, DesignRequest& r) {
   return std::nullopt;
 }
 
+// --schematic: the ladder drawn (design/writers/report_schematic.h).
+Refusal readSchematic(Value v, DesignMethod, DesignRequest& r) {
+  if (const Refusal refused = readFileName("schematic", v, r.output.schematicPath)) return refused;
+  if (v == "-") {
+    return refusal("schematic", v, "must name a file (the schematic does not go to standard output)");
+  }
+  return std::nullopt;
+}
+
 Refusal readQuality(Value name, Value v, std::optional<double>& q) {
   const auto read = readDouble(v);
   return take(read, positive(read), q, name, v,
@@ -761,6 +770,12 @@ same for any N)"},
 exact, the printed and the standard-value circuit,
 and the requirement; with --tolerance 50 trials
 behind them and histograms of their losses)"},
+    {"schematic", "", "FILE.svg", OptionType::kFile, {}, "Schematic", "output", false, {}, {}, {},
+     "", readSchematic, "",
+     R"(also write the ladder's schematic as an SVG picture:
+the source and load resistors, every part with its
+label and value (the standard one with --series),
+series branches on the rail, shunt ones to ground)"},
     {"q-inductor", "", "Q", OptionType::kNumber, {}, "Inductor Q", "parts", false, {}, {}, {}, "",
      readInductorQ, "--q-inductor Q, --q-capacitor Q",
      R"(real parts: the quality factor of every inductor or

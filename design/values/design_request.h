@@ -121,6 +121,9 @@ struct OutputOptions {
   // command line.
   bool plot = false;
   std::optional<std::string> plotPath;
+  // The schematic (--schematic), written to schematicPath by the command
+  // line; drawn by the writers from the circuit, nothing computed for it.
+  std::optional<std::string> schematicPath;
   // The sweep of the netlist and the Touchstone file; a default span otherwise.
   std::optional<double> fromHertz;
   std::optional<double> toHertz;

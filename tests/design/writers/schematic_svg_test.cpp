@@ -35,10 +35,14 @@
 #include "circuit/ladder_layout.h"
 #include "design/making/synthesised_design.h"
 #include "design/program/command_line.h"
+#include "design/program/parts_file.h"
+#include "design/report/design_entry.h"
 #include "design/writers/quantity_text.h"
 #include "engine/prototype_design.h"
 #include "tests/support/design_runs.h"
+#include "tests/support/json_reader.h"
 #include "tests/support/python_tools.h"
+#include "tests/support/readme_text.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -878,6 +882,143 @@ TEST(SchematicSvg, DefaultTextsAreThePartsOwnValues) {
   c.parts[0].value = 4.7e-12;
   c.parts[1].value = 1.2345e-7;
   EXPECT_EQ(partValueTexts(c), (std::vector<std::string>{"4.7 pF", "123 nH"}));
+}
+
+// filtercalc-design --schematic in every mode, kind and topology: the file
+// it writes renders, and read back it is the circuit of the same request
+// designed here, each part labelled with the value its JSON says it is
+// built with (the standard value with --series), in engineering notation.
+TEST(SchematicSvg, TheProgramDrawsTheDesignItWrites) {
+  if (!executable(kRsvgConvert)) GTEST_SKIP() << kRsvgConvert << " is not installed";
+  const std::vector<std::string> band = {"--pass", "9.51249218,10.5124922", "--stop",
+                                         "9.23194885,10.8319492"};
+  const std::vector<std::string> typical = {"--impedance", "50", "--ripple", "0.1",
+                                            "--attenuation", "40"};
+  const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    return testing_support::joined(std::move(a), b);
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"table-lpf", {"lpf", "--impedance", "50", "--ripple", "0.5", "--attenuation", "20",
+                     "--pass", "10", "--stop", "20.5"}},
+      {"table-bpf-e24", with(with(with({"bpf"}, typical), band), {"--series", "E24"})},
+      {"meet-edges-brf", with(with({"brf"}, typical),
+                              {"--pass", "9,11", "--stop", "9.5,10.5", "--meet-edges"})},
+      {"synthesised-hpf-dual", with(with({"hpf", "--synthesise"}, typical),
+                                    {"--pass", "12", "--stop", "10", "--dual"})},
+      {"chebyshev-bpf-e12",
+       with(with(with({"bpf", "--synthesise", "--approximation", "chebyshev"}, typical), band),
+            {"--series", "E12", "--order", "5", "--load", "75"})},
+      {"lossy-tolerance-bpf",
+       with(with(with({"bpf"}, typical), band),
+            {"--q-inductor", "150", "--tolerance", "1", "--trials", "20", "--seed", "3"})},
+      {"listed-parts-lpf",
+       {"lpf", "--synthesise", "--impedance", "50", "--ripple", "0.5", "--attenuation", "40",
+        "--pass", "150", "--stop", "250", "--parts",
+        (testing_support::sourceDirectory() / "docs" / "example-parts.csv").string(), "--combine",
+        "--stray-capacitance", "2"}},
+      {"yield-lpf", {"lpf", "--impedance", "50", "--ripple", "0.1", "--attenuation", "20",
+                     "--pass", "10", "--stop", "20", "--yield", "50", "--tolerance", "5",
+                     "--trials", "200", "--seed", "1"}},
+  };
+  testing_support::TemporaryDirectory scratch;
+  std::vector<fs::path> files;
+  std::vector<LadderCircuit> circuits;
+  std::vector<std::vector<std::string>> partLines;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string svgFile = scratch.file(std::string(k.name) + ".svg");
+    const std::string jsonFile = scratch.file(std::string(k.name) + ".json");
+    const testing_support::RunResult run = testing_support::runDesign(
+        with(k.arguments, {"--format", "json", "--output", jsonFile, "--schematic", svgFile}),
+        scratch.path(), 120);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const testing_support::RunResult render = testing_support::runProgram(
+        {kRsvgConvert, "-o", scratch.file(std::string(k.name) + ".png"), svgFile}, "",
+        scratch.path(), kToolTimeoutSeconds);
+    ASSERT_EQ(render.exitStatus, 0) << render.err;
+    EXPECT_EQ(render.err, "");
+    files.push_back(svgFile);
+
+    ParsedCommandLine parsed = parseArguments(k.arguments);
+    ASSERT_EQ(parsed.action, ParsedCommandLine::Action::kDesign) << parsed.error;
+    ASSERT_EQ(loadPartsList(parsed.request), std::nullopt);
+    const DesignOutcome outcome = designFilter(parsed.request);
+    ASSERT_TRUE(outcome.report) << outcome.failure;
+    const LadderCircuit& built = outcome.report->builtCircuit();
+    circuits.push_back(built);
+
+    const testing_support::JsonValue json =
+        testing_support::parseJson(testing_support::readFile(jsonFile));
+    std::vector<std::string> lines;
+    if (parsed.request.listsParts()) {
+      // Built of listed parts: each part of the circuit as built (a pair's
+      // two, the strays) with its own value.
+      for (const Part& part : built.parts) {
+        const bool inductor = part.type == PartType::kInductor;
+        lines.push_back("part " + part.label + " " + (inductor ? "inductor " : "capacitor ") +
+                        part.label + " | " + quantityText(part.value, inductor ? "H" : "F"));
+      }
+      partLines.push_back(std::move(lines));
+      continue;
+    }
+    for (const testing_support::JsonValue& c : json["components"].elements) {
+      const double built = c.has("standard") ? c["standard"].number() : c["value"].number();
+      lines.push_back("part " + c["name"].text + " " + c["type"].text + " " + c["name"].text +
+                      " | " + quantityText(built, c["unit"].text));
+    }
+    partLines.push_back(std::move(lines));
+  }
+  std::map<std::string, ReadBack> read = readBack(files, scratch.path());
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const ReadBack& r = read[files[i].string()];
+    for (const std::string& fault : r.faults) ADD_FAILURE() << fault;
+    std::vector<std::string> drawn;
+    for (const std::string& part : r.parts) {
+      if (part.rfind("part ", 0) == 0) drawn.push_back(part);
+    }
+    std::vector<std::string> expected = partLines[i];
+    std::sort(drawn.begin(), drawn.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(drawn, expected);
+    std::vector<std::string> edges = r.edges;
+    std::sort(edges.begin(), edges.end());
+    EXPECT_EQ(edges, expectedEdges(circuits[i]));
+  }
+}
+
+// The schematic is refused where it would overwrite another output, and
+// a file that cannot be written is a failure with nothing else written.
+TEST(SchematicSvg, TheProgramRefusesAndFailsAsWithThePlot) {
+  testing_support::TemporaryDirectory scratch;
+  const std::vector<std::string> lpf = {"lpf", "--synthesise", "--impedance", "50", "--ripple",
+                                        "0.1", "--attenuation", "40", "--pass", "10", "--stop",
+                                        "12"};
+  const struct {
+    std::vector<std::string> more;
+    int status;
+    std::string message;
+  } cases[] = {
+      {{"--schematic", "a.svg", "--output", "a.svg"}, 2,
+       "--schematic a.svg: the same file as --output"},
+      {{"--schematic", "a.svg", "--plot", "a.svg"}, 2, "--schematic a.svg: the same file as --plot"},
+      {{"--schematic", "-"}, 2,
+       "--schematic -: must name a file (the schematic does not go to standard output)"},
+      {{"--schematic="}, 2, "--schematic: needs a file name"},
+      {{"--schematic", "missing/a.svg", "--output", "out.txt"}, 1,
+       "--schematic missing/a.svg: No such file or directory"},
+  };
+  for (const auto& k : cases) {
+    const testing_support::RunResult run =
+        testing_support::runDesign(testing_support::joined(lpf, k.more), scratch.path());
+    EXPECT_EQ(run.exitStatus, k.status);
+    EXPECT_EQ(run.err, "filtercalc-design: error: " + k.message + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(testing_support::fileNamesIn(scratch.path()), std::vector<std::string>{});
+  }
 }
 
 }  // namespace
