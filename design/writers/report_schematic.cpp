@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "design/writers/quantity_text.h"
 #include "design/writers/report_text.h"
 #include "design/writers/schematic_svg.h"
 
@@ -41,8 +40,7 @@ std::string reportSchematicSvg(const DesignReport& report) {
   if (values.size() == circuit.parts.size()) {
     texts.reserve(circuit.parts.size());
     for (size_t i = 0; i < circuit.parts.size(); ++i) {
-      texts.push_back(
-          quantityText(values[i], circuit.parts[i].type == PartType::kInductor ? "H" : "F"));
+      texts.push_back(partValueText(circuit.parts[i].type, values[i]));
     }
   } else {
     texts = partValueTexts(circuit);

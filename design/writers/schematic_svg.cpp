@@ -851,13 +851,15 @@ class SchematicWriter {
 
 }  // namespace
 
+std::string partValueText(PartType type, double value) {
+  return quantityText(value, type == PartType::kResistor ? std::string_view("\u03A9")
+                                                         : std::string_view(unitOf(type)));
+}
+
 std::vector<std::string> partValueTexts(const LadderCircuit& circuit) {
   std::vector<std::string> texts;
   texts.reserve(circuit.parts.size());
-  for (const Part& part : circuit.parts)
-    texts.push_back(quantityText(part.value, part.type == PartType::kResistor
-                                                 ? std::string_view("\u03A9")
-                                                 : std::string_view(unitOf(part.type))));
+  for (const Part& part : circuit.parts) texts.push_back(partValueText(part.type, part.value));
   return texts;
 }
 

@@ -74,6 +74,9 @@ inline constexpr int kSchematicRowWidth = 1400;
 // circuit.parts.
 std::vector<std::string> partValueTexts(const LadderCircuit& circuit);
 
+// The text of a value of a part of this type: "12.3 nH", "470 pF", "263.6 Ω".
+std::string partValueText(PartType type, double value);
+
 // The schematic of `circuit` as an SVG document, each part's value shown as
 // valueTexts[i] (one per part, in the order of circuit.parts: the exact
 // value, a standard one, ...) and `title` above it. A circuit with a finite

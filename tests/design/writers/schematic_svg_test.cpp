@@ -922,6 +922,10 @@ TEST(SchematicSvg, TheProgramDrawsTheDesignItWrites) {
       {"yield-lpf", {"lpf", "--impedance", "50", "--ripple", "0.1", "--attenuation", "20",
                      "--pass", "10", "--stop", "20", "--yield", "50", "--tolerance", "5",
                      "--trials", "200", "--seed", "1"}},
+      {"predistorted-lpf-e24",
+       {"lpf", "--synthesise", "--predistort", "--approximation", "chebyshev", "--impedance", "50",
+        "--ripple", "0.1", "--attenuation", "40", "--pass", "10", "--stop", "15", "--q-inductor",
+        "100", "--q-capacitor", "100", "--series", "E24"}},
   };
   testing_support::TemporaryDirectory scratch;
   std::vector<fs::path> files;
@@ -966,8 +970,10 @@ TEST(SchematicSvg, TheProgramDrawsTheDesignItWrites) {
     }
     for (const testing_support::JsonValue& c : json["components"].elements) {
       const double built = c.has("standard") ? c["standard"].number() : c["value"].number();
+      // A resistor's unit, "ohm" in JSON, is drawn as the symbol.
+      const std::string unit = c["unit"].text == "ohm" ? "\u03A9" : c["unit"].text;
       lines.push_back("part " + c["name"].text + " " + c["type"].text + " " + c["name"].text +
-                      " | " + quantityText(built, c["unit"].text));
+                      " | " + quantityText(built, unit));
     }
     partLines.push_back(std::move(lines));
   }
