@@ -391,7 +391,7 @@ CorrectionOutcome correctCoupled(const LadderCircuit& circuit, const CoupledStru
               "Newton's correction to an equiripple pass band does not converge"};
     }
   }
-  return {CorrectedValues{*form.values(u), u, first + second}, {}};
+  return {CoupledCorrectionValues{*form.values(u), u, first + second}, {}};
 }
 
 }  // namespace filtercalc

@@ -90,7 +90,7 @@ struct CorrectionTarget {
   double bandwidthHertz = 0.0;
 };
 
-struct CorrectedValues {
+struct CoupledCorrectionValues {
   std::vector<double> values;   // one per part of the circuit
   std::vector<double> factors;  // log(C / C_narrow-band) of correctedParts, in their order
   int steps = 0;               // Newton steps, both stages
@@ -106,11 +106,11 @@ std::vector<int> correctedParts(const CoupledStructure& structure);
 // ones), or the reason there are none (one line): Newton's method did not
 // converge.
 struct CorrectionOutcome {
-  std::optional<CorrectedValues> corrected;
+  std::optional<CoupledCorrectionValues> corrected;
   std::string failure;
 };
 // Newton's method starts from the narrow-band values, or from `start`
-// (factors as CorrectedValues::factors) where it has one per corrected part.
+// (factors as CoupledCorrectionValues::factors) where it has one per corrected part.
 CorrectionOutcome correctCoupled(const LadderCircuit& circuit, const CoupledStructure& structure,
                                  const CorrectionTarget& target,
                                  const std::vector<double>& start = {});

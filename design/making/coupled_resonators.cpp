@@ -64,7 +64,7 @@ struct Realised {
   double inductance;
   InductanceChoice choice;
   CoupledCircuit narrow;
-  CorrectedValues corrected;
+  CoupledCorrectionValues corrected;
   bool continued = false;
 };
 
@@ -168,7 +168,7 @@ Attempt realise(const PrototypeDesign& p, const CoupledSpec& spec, double bandwi
        ++i) {
     const double next = std::min(1.0, t + step);
     const Attempt there = narrowBand(p, spec, next * bandwidthHertz);
-    std::optional<CorrectedValues> c;
+    std::optional<CoupledCorrectionValues> c;
     if (there.realised && sameStructure(there.realised->narrow.structure, r.narrow.structure)) {
       c = correctCoupled(there.realised->narrow.circuit, there.realised->narrow.structure,
                          targetOf(p, spec, next * bandwidthHertz), factors)
