@@ -11,6 +11,7 @@
 #include "design/making/coupled_correction.h"
 #include "design/parts/resonator_alignment.h"
 #include "engine/terminations.h"
+#include "platform/formatted_text.h"
 
 namespace filtercalc {
 namespace {
@@ -33,13 +34,6 @@ constexpr int kLiftRounds = 8;
 constexpr int kLiftBisections = 50;
 constexpr double kLiftTolerance = 1e-7;
 constexpr double kRangeInside = 1e-6;
-
-template <typename... Arguments>
-std::string formatted(const char* format, Arguments... arguments) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, arguments...);
-  return text;
-}
 
 // An engineering value with its unit: "24.4666 nH", "1.5 pF".
 std::string engineering(double value, const char* unit) {

@@ -12,6 +12,7 @@
 #include "design/making/meet_edges.h"
 #include "design/values/requirement_check.h"
 #include "engine/characteristic_function.h"
+#include "platform/formatted_text.h"
 
 namespace filtercalc {
 namespace {
@@ -19,13 +20,6 @@ namespace {
 // Edge products that differ by less than this, relatively, are symmetric
 // (as for the ladder).
 constexpr double kSymmetryTolerance = 1e-9;
-
-template <typename... Arguments>
-std::string formatted(const char* format, Arguments... arguments) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, arguments...);
-  return text;
-}
 
 // The band-pass transformation of the entered edges (the header).
 struct Band {

@@ -15,6 +15,7 @@
 #include "engine/characteristic_function.h"
 #include "engine/prototype_design.h"
 #include "engine/terminations.h"
+#include "platform/formatted_text.h"
 
 namespace filtercalc {
 namespace {
@@ -42,13 +43,6 @@ constexpr double kBandRejectDcNode = 1e-3;
 // Loads that differ by less than this, relatively, are the same: no
 // resistor between them.
 constexpr double kSameLoad = 1e-12;
-
-template <typename... Arguments>
-std::string formatted(const char* format, Arguments... arguments) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, arguments...);
-  return text;
-}
 
 // "parts of Q 100", "inductors of Q 100 and capacitors of Q 400",
 // "inductors of Q 100 (lossless capacitors)".

@@ -17,6 +17,7 @@
 #include "engine/prototype_design.h"
 #include "engine/terminations.h"
 #include "platform/printable_text.h"
+#include "platform/formatted_text.h"
 
 namespace filtercalc {
 namespace {
@@ -29,13 +30,6 @@ constexpr double kSymmetryTolerance = 1e-9;
 // double's simulation of a ladder loses digits beyond).
 constexpr int kVerificationPoints = 200;
 constexpr double kVerifiedUpToDb = 150.0;
-
-template <typename... Arguments>
-std::string formatted(const char* format, Arguments... arguments) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, arguments...);
-  return text;
-}
 
 std::optional<std::string> edgeProblem(const EnteredRequirement& entered, const BandEdges& e) {
   const std::string stop = "--stop " + printable(entered.stop.text) + ": ";

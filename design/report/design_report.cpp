@@ -10,6 +10,7 @@
 #include "design/parts/resonator_tuning.h"
 #include "design/yield/yield_settings.h"
 #include "sheets/engineering.h"
+#include "platform/formatted_text.h"
 
 namespace filtercalc {
 namespace {
@@ -48,12 +49,6 @@ std::vector<EdgeLoss> edgeLosses(const DesignReport& r) {
     edges.push_back(loss);
   }
   return edges;
-}
-
-std::string formatted(const char* format, double a, double b = 0.0) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, a, b);
-  return text;
 }
 
 // "node 3", "nodes 1 and 6", "nodes 1, 2 and 6".
@@ -105,7 +100,7 @@ void explainMisses(DesignReport& r) {
       r.findings.push_back(
           d.synthesis->lowestOrder
               ? formatted("The forced order's stop band lies only %.4f dB above the loss at the "
-                          "reference point; the lowest order that reaches the guarantee is %.0f.",
+                          "reference point; the lowest order that reaches the guarantee is %d.",
                           above, *d.synthesis->lowestOrder)
               : formatted("The forced order's stop band lies only %.4f dB above the loss at the "
                           "reference point; no order up to 25 reaches the guarantee.",
@@ -129,7 +124,7 @@ void explainMisses(DesignReport& r) {
       r.findings.push_back(
           c.lowestMeetingOrder
               ? formatted("The forced order reaches only %.4f dB in this form; the lowest order "
-                          "that meets the requirement in it is %.0f.",
+                          "that meets the requirement in it is %d.",
                           c.corrected.stop.lossDb, *c.lowestMeetingOrder)
               : formatted("The forced order reaches only %.4f dB in this form; no order up to 25 "
                           "meets the requirement in it.",
@@ -146,7 +141,7 @@ void explainMisses(DesignReport& r) {
       r.findings.push_back(
           instead
               ? formatted("The forced order reaches only %.4f dB; the lowest order that reaches "
-                          "the guarantee between these terminations is %.0f.",
+                          "the guarantee between these terminations is %d.",
                           d.synthesis->attenuationDb, *instead)
               : formatted("The forced order reaches only %.4f dB; no order up to 25 reaches the "
                           "guarantee.",

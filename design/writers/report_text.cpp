@@ -7,15 +7,10 @@
 
 #include "design/parts/e_series.h"
 #include "sheets/engineering.h"
+#include "platform/formatted_text.h"
 
 namespace filtercalc {
 namespace {
-
-std::string formatted(const char* format, double value) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 // `value` with the SI prefix that the sheets' notation picks for it, its
 // mantissa written with `format` (kilo as the SI letter k; the sheets'
