@@ -11,6 +11,7 @@
 #include "design/making/coupled_correction.h"
 #include "design/parts/resonator_alignment.h"
 #include "engine/terminations.h"
+#include "design/values/quantity_text.h"
 #include "platform/formatted_text.h"
 
 namespace filtercalc {
@@ -35,20 +36,8 @@ constexpr int kLiftBisections = 50;
 constexpr double kLiftTolerance = 1e-7;
 constexpr double kRangeInside = 1e-6;
 
-// An engineering value with its unit: "24.4666 nH", "1.5 pF".
-std::string engineering(double value, const char* unit) {
-  static const struct {
-    double scale;
-    const char* prefix;
-  } prefixes[] = {{1e9, "G"}, {1e6, "M"}, {1e3, "k"}, {1.0, ""},   {1e-3, "m"},
-                  {1e-6, "u"}, {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"}};
-  for (const auto& p : prefixes) {
-    if (std::fabs(value) >= p.scale * 0.999999) {
-      return formatted("%.6g %s%s", value / p.scale, p.prefix, unit);
-    }
-  }
-  return formatted("%.6g %s", value, unit);
-}
+// An engineering value with its unit, to six digits: "24.4666 nH", "1.5 pF".
+std::string engineering(double value, const char* unit) { return quantityText(value, unit, 6); }
 
 // The coupled form realised at one bandwidth: the narrow-band circuit and
 // its corrected values.

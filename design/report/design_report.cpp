@@ -10,6 +10,7 @@
 #include "design/parts/resonator_tuning.h"
 #include "design/yield/yield_settings.h"
 #include "sheets/engineering.h"
+#include "design/values/quantity_text.h"
 #include "platform/formatted_text.h"
 
 namespace filtercalc {
@@ -183,22 +184,7 @@ void explainMisses(DesignReport& r) {
 }
 
 // An engineering value with its unit, to six digits: "15.2477 nH".
-std::string engineeringText(double value, const char* unit) {
-  static const struct {
-    double scale;
-    const char* prefix;
-  } kPrefixes[] = {{1.0, ""}, {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"}};
-  for (const auto& p : kPrefixes) {
-    if (value >= p.scale * 0.999999) {
-      char text[64];
-      std::snprintf(text, sizeof text, "%.6g %s%s", value / p.scale, p.prefix, unit);
-      return text;
-    }
-  }
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6g %s", value, unit);
-  return text;
-}
+std::string engineeringText(double value, const char* unit) { return quantityText(value, unit, 6); }
 
 // An inductance as --inductance takes it, rounded down to four digits so
 // that it lifts a capacitor at least as far as `henries` does: "15.25n".

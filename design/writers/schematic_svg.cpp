@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "design/writers/quantity_text.h"
+#include "design/values/quantity_text.h"
 #include "design/writers/svg_text.h"
 
 namespace filtercalc {

@@ -37,7 +37,7 @@
 #include "design/program/command_line.h"
 #include "design/program/parts_file.h"
 #include "design/report/design_entry.h"
-#include "design/writers/quantity_text.h"
+#include "design/values/quantity_text.h"
 #include "engine/prototype_design.h"
 #include "tests/support/design_runs.h"
 #include "tests/support/json_reader.h"

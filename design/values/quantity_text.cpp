@@ -1,4 +1,4 @@
-#include "design/writers/quantity_text.h"
+#include "design/values/quantity_text.h"
 
 #include <algorithm>
 #include <cmath>

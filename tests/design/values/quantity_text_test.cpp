@@ -1,6 +1,6 @@
 // A quantity as the schematic shows it: engineering notation with a few
 // significant digits, the SI letter of the sheets' prefix and the unit.
-#include "design/writers/quantity_text.h"
+#include "design/values/quantity_text.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 // Trailing zeros are dropped: "4.7 uH", not "4.70 uH". Zero reads "0 H",
 // and a value that is not finite, or beyond the prefixes, is written whole
 // ("inf H", "1e+40 F").
-#ifndef FILTERCALC_DESIGN_WRITERS_QUANTITY_TEXT_H_
-#define FILTERCALC_DESIGN_WRITERS_QUANTITY_TEXT_H_
+#ifndef FILTERCALC_DESIGN_VALUES_QUANTITY_TEXT_H_
+#define FILTERCALC_DESIGN_VALUES_QUANTITY_TEXT_H_
 
 #include <string>
 #include <string_view>
@@ -26,4 +26,4 @@ std::string quantityText(double value, std::string_view unit,
 
 }  // namespace filtercalc
 
-#endif  // FILTERCALC_DESIGN_WRITERS_QUANTITY_TEXT_H_
+#endif  // FILTERCALC_DESIGN_VALUES_QUANTITY_TEXT_H_
