@@ -84,16 +84,24 @@ namespace filtercalc {
 
 // The band-pass target: the prototype's function about the centre with
 // the bandwidth W.
+struct DissipatedShape {
+  CharacteristicFunction shape;  // the approximation's own function, no flat loss
+  PartQuality quality;           // the parts'
+};
 struct CorrectionTarget {
   CharacteristicFunction function;
   double centreHertz = 0.0;
   double bandwidthHertz = 0.0;
+  // For a predistorted prototype's function: stage 1, then stage 3 with
+  // the parts' quality to the shape (no exchange).
+  std::optional<DissipatedShape> dissipated = std::nullopt;
 };
 
 struct CoupledCorrectionValues {
   std::vector<double> values;   // one per part of the circuit
   std::vector<double> factors;  // log(C / C_narrow-band) of correctedParts, in their order
   int steps = 0;               // Newton steps, both stages
+  double flatLossDb = 0.0;     // stage 3's flat loss over the shape
 };
 
 // The prototype's K(jx), c F(jx) (P = 1: all-pole), at a real x.
@@ -108,6 +116,7 @@ std::vector<int> correctedParts(const CoupledStructure& structure);
 struct CorrectionOutcome {
   std::optional<CoupledCorrectionValues> corrected;
   std::string failure;
+  bool withLosses = false;  // the failure is stage 3's (stage 1 converged)
 };
 // Newton's method starts from the narrow-band values, or from `start`
 // (factors as CoupledCorrectionValues::factors) where it has one per corrected part.
