@@ -31,9 +31,10 @@
 // fails is an error, never output.
 //
 // The prototypes come from one source, prototypeSourceOf(request): the
-// engine's plain approximation. A prototype predistorted for the parts'
-// dissipation plugs in there; the form then realises its ladder and its
-// function (the correction's target) as it realises the plain one's.
+// engine's plain approximation. A predistorted design (--predistort,
+// predistorted_design.h) makes its own prototypes, order by order, and
+// realises each through coupledFormOf, with the shape and the parts' Q
+// that the form is corrected to.
 #ifndef FILTERCALC_DESIGN_MAKING_COUPLED_SYNTHESIS_H_
 #define FILTERCALC_DESIGN_MAKING_COUPLED_SYNTHESIS_H_
 

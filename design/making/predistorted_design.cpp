@@ -149,6 +149,7 @@ struct Built {
   bool corrected = false;
   double residualDb = 0.0;
   std::optional<CoupledOrigin> coupled;  // a coupled form's
+  std::string shortOfShape;  // why a failed shape was not corrected further
 };
 
 // Why an order has no design.
@@ -222,7 +223,20 @@ Built buildCoupled(const Context& c, const PrototypeSpec& spec) {
     b.corrected = true;
     return b;
   }
-  throw DesignError(DesignError::Reason::kNumerical, why);
+  // No correction with the losses in the loop converges: the form of the
+  // prototype into its own load corrected to its lossless response alone,
+  // which the verification judges (and names the flatness it reaches).
+  PredistortedDesign predistorted =
+      predistortedPrototypeOf(spec, c.dissipation, FilterType::kBandPass, 1.0);
+  CoupledFormOfPrototype form = coupledFormOf(c.request, realisedPrototype(spec, predistorted),
+                                              DissipatedShape{predistorted.target, PartQuality{}});
+  if (!form.circuit) throw DesignError(DesignError::Reason::kNumerical, why);
+  b.circuit = std::move(*form.circuit);
+  b.circuit.quality = qualityOf(c);
+  b.predistorted = std::move(predistorted);
+  b.coupled = std::move(form.origin);
+  b.shortOfShape = why;
+  return b;
 }
 
 // The ladder of an order (see the header); throws the engine's DesignError.
@@ -421,9 +435,13 @@ Attempt attempt(const Context& c, int order, bool forced, std::optional<int> low
         "%.4f dB, not the ripple %g dB",
         name.c_str(), order, qualityText(c.request.build).c_str(), origin.flatnessDb,
         origin.targetFlatnessDb);
-    if (b.corrected) {
+    if (b.corrected && !b.coupled) {
       a.why += formatted(": the correction for %s stops %.2g dB short of the shape",
                          origin.correctedFor.c_str(), b.residualDb);
+    }
+    if (!b.shortOfShape.empty()) {
+      a.why += " (corrected to the predistorted prototype's lossless response only: " +
+               b.shortOfShape + ")";
     }
     return a;
   }
