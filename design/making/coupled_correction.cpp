@@ -27,6 +27,15 @@ constexpr double kSmallestStep = 1e-14;
 // The golden-section search of a peak: steps to a relative width of ~1e-13
 // of the bracket.
 constexpr int kPeakSearchSteps = 64;
+// The continuation of stage 3 (the losses in the loop): its first step
+// from the start's response to the shape, and its least.
+constexpr double kFirstLossStep = 0.25;
+// Its residuals are losses in nepers: converged within 1e-8 (9e-8 dB), or
+// within 1e3 times that (9e-5 dB, a tenth of the check's margin) where
+// Newton's method ends slowly (a flat Bessel pass band's exchanged centre);
+// the simulation's rounding, ~1e-13 of K, lies far below.
+constexpr double kLossTolerance = 1e-8;
+constexpr double kSmallestLossStep = 1.0 / 256.0;
 
 // Solves a x = b (square) by Gaussian elimination with partial pivoting;
 // false where a is singular.
@@ -52,6 +61,27 @@ bool solve(std::vector<Vector> a, Vector b, Vector& x) {
     double s = b[i];
     for (size_t c = i + 1; c < n; ++c) s -= a[i][c] * x[c];
     x[i] = s / a[i][i];
+  }
+  return std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); });
+}
+
+// The least x solving a x = b for a wide a (fewer rows than columns):
+// x = a^T y with a a^T y = b, the step that moves the unknowns no farther
+// than the equations need (the unknowns then include a flat loss that the
+// equations leave free: predistortion has one exact design for each).
+bool leastNormStep(const std::vector<Vector>& a, const Vector& b, Vector& x) {
+  const size_t rows = a.size(), columns = a.front().size();
+  std::vector<Vector> normal(rows, Vector(rows, 0.0));
+  for (size_t i = 0; i < rows; ++i) {
+    for (size_t j = 0; j < rows; ++j) {
+      for (size_t k = 0; k < columns; ++k) normal[i][j] += a[i][k] * a[j][k];
+    }
+  }
+  Vector y;
+  if (!solve(normal, b, y)) return false;
+  x.assign(columns, 0.0);
+  for (size_t k = 0; k < columns; ++k) {
+    for (size_t i = 0; i < rows; ++i) x[k] += a[i][k] * y[i];
   }
   return std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); });
 }
@@ -170,6 +200,8 @@ struct Stage {
   std::function<Vector(const Vector&)> residual;
   // The residual's Jacobian column for unknown j by forward difference.
   std::function<double(size_t)> step;
+  // Converged: the largest residual below this.
+  double tolerance = kResidualTolerance;
 };
 
 // Damped Newton's method on a square system; the steps taken, or -1.
@@ -178,9 +210,9 @@ int newton(Vector& v, const Stage& stage) {
   Vector r = stage.residual(v);
   for (int stepCount = 0; stepCount < kMostSteps; ++stepCount) {
     if (!std::all_of(r.begin(), r.end(), [](double x) { return std::isfinite(x); })) return -1;
-    if (largestOf(r) < kResidualTolerance) return stepCount;
-    const size_t n = v.size();
-    std::vector<Vector> jacobian(n, Vector(n, 0.0));
+    if (largestOf(r) < stage.tolerance) return stepCount;
+    const size_t n = v.size(), rows = r.size();
+    std::vector<Vector> jacobian(rows, Vector(n, 0.0));
     for (size_t j = 0; j < n; ++j) {
       // Forward, or backward where the forward step leaves the buildable
       // values (an end at its limit).
@@ -193,12 +225,16 @@ int newton(Vector& v, const Stage& stage) {
         moved[j] = v[j] + h;
         rj = stage.residual(moved);
       }
-      for (size_t i = 0; i < n; ++i) jacobian[i][j] = (rj[i] - r[i]) / h;
+      for (size_t i = 0; i < rows; ++i) jacobian[i][j] = (rj[i] - r[i]) / h;
     }
-    Vector minus(n);
-    for (size_t i = 0; i < n; ++i) minus[i] = -r[i];
+    Vector minus(rows);
+    for (size_t i = 0; i < rows; ++i) minus[i] = -r[i];
     Vector delta;
-    if (!solve(jacobian, minus, delta)) return -1;
+    if (rows == n) {
+      if (!solve(jacobian, minus, delta)) return -1;
+    } else if (!leastNormStep(jacobian, minus, delta)) {
+      return -1;
+    }
     double scale = 1.0;
     const double largest = largestOf(delta);
     if (largest * scale > kLargestLogStep) scale = kLargestLogStep / largest;
@@ -218,13 +254,13 @@ int newton(Vector& v, const Stage& stage) {
     }
     if (!taken) {
       stage.refresh(v);
-      return largestOf(delta) < kSmallestStep || largestOf(r) < 1e3 * kResidualTolerance
+      return largestOf(delta) < kSmallestStep || largestOf(r) < 1e3 * stage.tolerance
                  ? stepCount
                  : -1;
     }
     if (largestOf(delta) * scale < kSmallestStep) return stepCount + 1;
   }
-  return largestOf(r) < 1e3 * kResidualTolerance ? kMostSteps : -1;
+  return largestOf(r) < 1e3 * stage.tolerance ? kMostSteps : -1;
 }
 
 // Stage 1: K equals e^{jθ} times the target at n + 1 points.
@@ -354,6 +390,137 @@ int equalise(const Form& form, const CorrectionTarget& target, Vector& u) {
   return steps;
 }
 
+// Stage 3 (a predistorted prototype): the loss of the form built with its
+// parts' Q equals the shape's plus a flat loss at the 2n + 1 nodes
+// x = x_p cos(pi j / (2n)), j = 0 ... 2n, from one pass edge through the
+// centre to the other, and where the shape has an extreme at a node (a
+// Chebyshev's peaks and reflection zeros, the centre of the monotonic
+// ones) the built loss has its own extreme there instead, found by
+// golden-section search between the neighbouring nodes on each step (the
+// exchange: the pass band's flatness is then the shape's exactly). The
+// unknowns are the form's and the flat loss (in nepers), one more than the
+// equations, so the steps are the least ones (leastNormStep).
+int dissipate(const Form& form, const CharacteristicFunction& shape, Vector& u,
+              double& flatNepers) {
+  const int n = shape.order;
+  constexpr double kDbPerNeper = 20.0 / std::numbers::ln10;
+  const auto shapeNepers = [&](double x) { return lossDb(shape, std::fabs(x)) / kDbPerNeper; };
+  Vector nodes, targets;
+  std::vector<int> extreme;  // +1 a maximum of the shape, -1 a minimum, 0 neither
+  for (int j = 0; j <= 2 * n; ++j) {
+    nodes.push_back(shape.passEdge * std::cos(std::numbers::pi * j / (2.0 * n)));
+    targets.push_back(shapeNepers(nodes.back()));
+  }
+  for (int j = 0; j <= 2 * n; ++j) {
+    int e = 0;
+    if (j > 0 && j < 2 * n) {
+      const double h = 1e-4 * (nodes[size_t(j) - 1] - nodes[size_t(j) + 1]);
+      const double t = targets[size_t(j)], up = shapeNepers(nodes[size_t(j)] + h),
+                   down = shapeNepers(nodes[size_t(j)] - h);
+      if (t > up && t > down) e = 1;
+      if (t < up && t < down) e = -1;
+    }
+    extreme.push_back(e);
+  }
+  const size_t m = form.size();
+  Vector at = nodes;  // where each condition holds
+  Vector goal = targets;
+  bool exchange = true;
+  const auto lossAt = [&](const LadderResponse& r, double x) {
+    return r.lossDb(form.band().hertzAt(x)) / kDbPerNeper;
+  };
+  const auto losses = [&](const Vector& w) {
+    const std::optional<LadderResponse> r = form.response(Vector(w.begin(), w.begin() + long(m)));
+    if (!r) return unbuildable(nodes.size());
+    Vector out;
+    for (size_t j = 0; j < nodes.size(); ++j) out.push_back(lossAt(*r, at[j]) - goal[j]);
+    return out;
+  };
+  Vector v = u;
+  const Vector startLoss = [&] {
+    Vector start = losses(v);
+    for (size_t j = 0; j < start.size(); ++j) start[j] += targets[j];
+    return start;
+  }();
+  {
+    double mean = 0.0;
+    for (size_t j = 0; j < nodes.size(); ++j) mean += (startLoss[j] - targets[j]) / double(nodes.size());
+    v.push_back(mean);
+  }
+  Stage stage;
+  stage.refresh = [&](const Vector& w) {
+    if (!exchange) return;
+    const std::optional<LadderResponse> r = form.response(Vector(w.begin(), w.begin() + long(m)));
+    if (!r) return;
+    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+    for (size_t j = 0; j < nodes.size(); ++j) {
+      if (extreme[j] == 0) continue;
+      // The extreme of the built loss between the neighbouring nodes.
+      const auto f = [&](double x) { return double(extreme[j]) * lossAt(*r, x); };
+      double a = nodes[j + 1], b = nodes[j - 1];
+      double c = b - ratio * (b - a), d = a + ratio * (b - a);
+      double fc = f(c), fd = f(d);
+      for (int i = 0; i < kPeakSearchSteps; ++i) {
+        if (fc > fd) {
+          b = d, d = c, fd = fc;
+          c = b - ratio * (b - a);
+          fc = f(c);
+        } else {
+          a = c, c = d, fc = fd;
+          d = a + ratio * (b - a);
+          fd = f(d);
+        }
+      }
+      at[j] = (a + b) / 2.0;
+    }
+  };
+  stage.residual = [&](const Vector& w) {
+    Vector out = losses(w);
+    for (double& x : out) x -= w[m];
+    return out;
+  };
+  stage.step = [](size_t) { return kDifferenceStep; };
+  stage.tolerance = kLossTolerance;
+  Vector direct = v;
+  int steps = newton(direct, stage);
+  if (steps < 0) {
+    // The continuation: from the start's own loss (tau = 0, solved by the
+    // start with no flat loss) to the shape (tau = 1), at the nodes
+    // themselves, each step from the last, halved where it does not
+    // converge; the exchange once the shape is reached.
+    exchange = false;
+    at = nodes;
+    v[m] = 0.0;
+    double tau = 0.0, step = kFirstLossStep;
+    steps = 0;
+    while (tau < 1.0 && step >= kSmallestLossStep) {
+      const double next = std::min(1.0, tau + step);
+      for (size_t j = 0; j < nodes.size(); ++j) {
+        goal[j] = (1.0 - next) * startLoss[j] + next * targets[j];
+      }
+      Vector trial = v;
+      const int taken = newton(trial, stage);
+      if (taken < 0) {
+        step /= 2.0;
+        continue;
+      }
+      v = std::move(trial);
+      steps += taken;
+      tau = next;
+      step *= 1.5;
+    }
+    if (tau < 1.0) return -1;
+    exchange = true;
+    const int last = newton(v, stage);
+    if (last < 0) return -1;
+    direct = std::move(v);
+    steps += last;
+  }
+  u.assign(direct.begin(), direct.begin() + long(m));
+  flatNepers = direct[m];
+  return steps;
+}
+
 }  // namespace
 
 std::complex<double> characteristicValue(const CharacteristicFunction& f, double x) {
@@ -384,6 +551,28 @@ CorrectionOutcome correctCoupled(const LadderCircuit& circuit, const CoupledStru
     return {std::nullopt, "Newton's correction of the narrow-band values does not converge"};
   }
   int second = 0;
+  if (target.dissipated) {
+    // The lossless function is predistorted: no equiripple pass band to
+    // hold, and the parts' losses in the loop (where they are given: a
+    // continuation's narrower bands take stage 1 only).
+    if (target.dissipated->quality.lossless()) {
+      return {CoupledCorrectionValues{*form.values(u), u, first}, {}};
+    }
+    LadderCircuit lossy = circuit;
+    lossy.quality = target.dissipated->quality;
+    const Form built(lossy, structure, target);
+    double flat = 0.0;
+    second = dissipate(built, target.dissipated->shape, u, flat);
+    if (second < 0) {
+      return {std::nullopt,
+              "Newton's correction of the form with its parts' Q to the approximation's shape "
+              "does not converge",
+              true};
+    }
+    return {CoupledCorrectionValues{*built.values(u), u, first + second,
+                                    flat * 20.0 / std::numbers::ln10},
+            {}};
+  }
   if (target.function.approximation == Approximation::kChebyshev) {
     second = equalise(form, target, u);
     if (second < 0) {

@@ -52,6 +52,28 @@
 // derivative with respect to the capacitors is the loss's own at the peak
 // (a maximum does not move to first order).
 //
+// Stage 3 (a predistorted prototype, instead of stage 2): the form built
+// with its parts' Q (target.dissipated), its loss equal to the
+// approximation's shape plus a flat loss A_f at the 2n + 1 nodes
+// x = x_p cos(pi j / (2n)), j = 0 ... 2n, in the log-magnitude (nepers).
+// Where the shape has an extreme at a node (a Chebyshev's ripple peaks
+// and reflection zeros, which are exactly these nodes; the centre of the
+// monotonic functions) the condition holds at the form's own extreme near
+// it, found by golden-section search between the neighbouring nodes on
+// each step (the exchange): the flatness is then the shape's. The unknowns
+// are the 2n + 1 capacitors and A_f, one more than the equations: the
+// family of exact predistorted designs has one member for each flat loss
+// (a load, which the ends transform), so each Newton step is the least one
+// that solves the linearised system, J^T (J J^T)^-1 (-r), and A_f moves
+// only as far as it must. Magnitude alone, not the complex S21: the check
+// judges the magnitude, and the least steps keep the system regular where
+// the magnitude's map folds (at the prototype's own load, a double
+// reflection zero on the axis). Where it does not converge from stage 1's
+// values, it gets there by continuation: the goal moved from stage 1's own
+// lossy loss at the nodes to the shape in steps (a quarter first, halved
+// where a step does not converge, to 1/256), then the exchange. Converged
+// within 1e-8 neper (9e-8 dB), or 1e-5 after 60 steps.
+//
 // Both solve for log(C / C_narrow-band), which keeps every capacitor
 // positive, except for an end's series capacitor (top-C) or shunt
 // capacitor (mesh): the response follows the resistance r that it makes
@@ -84,16 +106,24 @@ namespace filtercalc {
 
 // The band-pass target: the prototype's function about the centre with
 // the bandwidth W.
+struct DissipatedShape {
+  CharacteristicFunction shape;  // the approximation's own function, no flat loss
+  PartQuality quality;           // the parts'
+};
 struct CorrectionTarget {
   CharacteristicFunction function;
   double centreHertz = 0.0;
   double bandwidthHertz = 0.0;
+  // For a predistorted prototype's function: stage 1, then stage 3 with
+  // the parts' quality to the shape (no exchange).
+  std::optional<DissipatedShape> dissipated = std::nullopt;
 };
 
 struct CoupledCorrectionValues {
   std::vector<double> values;   // one per part of the circuit
   std::vector<double> factors;  // log(C / C_narrow-band) of correctedParts, in their order
   int steps = 0;               // Newton steps, both stages
+  double flatLossDb = 0.0;     // stage 3's flat loss over the shape
 };
 
 // The prototype's K(jx), c F(jx) (P = 1: all-pole), at a real x.
@@ -108,6 +138,7 @@ std::vector<int> correctedParts(const CoupledStructure& structure);
 struct CorrectionOutcome {
   std::optional<CoupledCorrectionValues> corrected;
   std::string failure;
+  bool withLosses = false;  // the failure is stage 3's (stage 1 converged)
 };
 // Newton's method starts from the narrow-band values, or from `start`
 // (factors as CoupledCorrectionValues::factors) where it has one per corrected part.

@@ -110,8 +110,16 @@ Attempt narrowBand(const PrototypeDesign& p, const CoupledSpec& spec, double ban
   return a;
 }
 
+// The correction's target at bandwidth W; with the parts' losses (a
+// predistorted prototype) at the design's own bandwidth only, whose
+// dissipation the prototype was predistorted for.
 CorrectionTarget targetOf(const PrototypeDesign& p, const CoupledSpec& spec, double bandwidth) {
-  return {p.function, spec.centreHertz, bandwidth};
+  CorrectionTarget t{p.function, spec.centreHertz, bandwidth};
+  if (spec.dissipated) {
+    t.dissipated = spec.dissipated;
+    if (bandwidth != spec.bandwidthHertz) t.dissipated->quality = PartQuality{};
+  }
+  return t;
 }
 
 bool sameStructure(const CoupledStructure& a, const CoupledStructure& b) {
@@ -129,6 +137,13 @@ Attempt realise(const PrototypeDesign& p, const CoupledSpec& spec, double bandwi
       correctCoupled(r.narrow.circuit, r.narrow.structure, targetOf(p, spec, bandwidthHertz));
   if (direct.corrected) {
     r.corrected = std::move(*direct.corrected);
+    return a;
+  }
+  if (direct.withLosses) {
+    // The lossless stage held: a narrower band would not help the losses.
+    a.realised.reset();
+    a.reason = CoupledError::Reason::kTooWide;
+    a.why = direct.failure;
     return a;
   }
   // The continuation's start: the widest of W/2, W/4, ... that corrects.
@@ -250,7 +265,8 @@ CoupledError errorOf(const Attempt& a, const PrototypeDesign& p, const CoupledSp
       formatted("no %s %s form of order %d", std::string(approximationName(p.approximation)).c_str(),
                 topologyName(spec.topology), p.order);
   if (a.reason == CoupledError::Reason::kTooWide) {
-    e.widestPassWidthHertz = widestCoupledPassWidth(p, spec);
+    // (A predistorted prototype holds for its own band only: no widest.)
+    if (!spec.dissipated) e.widestPassWidthHertz = widestCoupledPassWidth(p, spec);
     const double pass = spec.requirement.edges.cutoutPlusU - spec.requirement.edges.cutoutMinusU;
     e.message = form + formatted(" for a pass band of %s (%.4g %%): ", engineering(pass, "Hz").c_str(),
                                  100.0 * pass / spec.centreHertz) +
@@ -322,10 +338,15 @@ CoupledOutcome designCoupledOrder(const PrototypeDesign& prototype, const Couple
   report.inputMatching = d.structure.input;
   report.outputMatching = d.structure.output;
   report.narrowBandValues = r.narrow.circuit.values();
-  report.narrowBand = figuresOf(r.narrow.circuit, report.narrowBandValues, spec.requirement);
-  report.corrected = figuresOf(d.circuit, values, spec.requirement);
+  {
+    LadderCircuit narrow = r.narrow.circuit, corrected = d.circuit;
+    if (spec.dissipated) narrow.quality = corrected.quality = spec.dissipated->quality;
+    report.narrowBand = figuresOf(narrow, report.narrowBandValues, spec.requirement);
+    report.corrected = figuresOf(corrected, values, spec.requirement);
+  }
   report.correctionSteps = r.corrected.steps;
   report.continued = r.continued;
+  report.flatLossDb = r.corrected.flatLossDb;
   for (size_t i = 0; i < d.circuit.parts.size(); ++i) {
     const Part& part = d.circuit.parts[i];
     if (part.type != PartType::kCapacitor || !(part.value < spec.smallestCapacitorFarads)) continue;

@@ -49,6 +49,7 @@
 
 #include "circuit/band_check.h"
 #include "circuit/ladder_circuit.h"
+#include "design/making/coupled_correction.h"
 #include "design/making/coupled_layout.h"
 #include "design/making/narrow_band_design.h"
 #include "engine/prototype_design.h"
@@ -78,6 +79,9 @@ struct CoupledSpec {
   double loadOhms = 50.0;
   std::optional<double> inductanceHenries;  // every resonator's; the default without it
   double smallestCapacitorFarads = kSmallestPracticalFarads;
+  // A predistorted prototype's form: corrected with the parts' losses to
+  // the approximation's shape (coupled_correction.h, stage 3).
+  std::optional<DissipatedShape> dissipated = std::nullopt;
 };
 
 // Why the inductance is what it is.
@@ -123,6 +127,7 @@ struct CoupledReport {
   CoupledFigures corrected{};
   int correctionSteps = 0;
   bool continued = false;  // reached by continuation in the bandwidth
+  double flatLossDb = 0.0;  // with spec.dissipated: stage 3's flat loss over the shape
   std::vector<SmallCapacitor> smallCapacitors;
 };
 
@@ -152,7 +157,8 @@ struct CoupledOutcome {
 };
 
 // The design of this prototype's order, checked against the requirement
-// (report.corrected.meets). The prototype's g-values come from its ladder,
+// (report.corrected.meets; with spec.dissipated the figures are those of
+// the parts with their Q, which the caller judges). The prototype's g-values come from its ladder,
 // its function is the correction's target.
 CoupledOutcome designCoupledOrder(const PrototypeDesign& prototype, const CoupledSpec& spec);
 

@@ -158,6 +158,23 @@ std::optional<std::string> verify(const FilterDesign& d, bool forced,
 
 PrototypeSource prototypeSourceOf(const DesignRequest&) { return plainPrototype; }
 
+CoupledFormOfPrototype coupledFormOf(const DesignRequest& request, const PrototypeDesign& prototype,
+                                     const std::optional<DissipatedShape>& dissipated) {
+  const Band band = bandOf(request.requirement);
+  CoupledSpec spec = coupledSpecOf(request, band);
+  spec.dissipated = dissipated;
+  CoupledFormOfPrototype form;
+  const CoupledOutcome outcome = designCoupledOrder(prototype, spec);
+  if (!outcome.design) {
+    form.error = failureOf(*outcome.error, prototype.approximation);
+    return form;
+  }
+  form.circuit = outcome.design->circuit;
+  form.origin = originOf(*outcome.design, spec);
+  form.flatLossDb = outcome.design->report.flatLossDb;
+  return form;
+}
+
 MadeDesign synthesiseCoupled(const DesignRequest& request,
                              const std::optional<DesignMargins>& margins) {
   const EnteredRequirement& entered = request.requirement;

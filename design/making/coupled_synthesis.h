@@ -31,9 +31,10 @@
 // fails is an error, never output.
 //
 // The prototypes come from one source, prototypeSourceOf(request): the
-// engine's plain approximation. A prototype predistorted for the parts'
-// dissipation plugs in there; the form then realises its ladder and its
-// function (the correction's target) as it realises the plain one's.
+// engine's plain approximation. A predistorted design (--predistort,
+// predistorted_design.h) makes its own prototypes, order by order, and
+// realises each through coupledFormOf, with the shape and the parts' Q
+// that the form is corrected to.
 #ifndef FILTERCALC_DESIGN_MAKING_COUPLED_SYNTHESIS_H_
 #define FILTERCALC_DESIGN_MAKING_COUPLED_SYNTHESIS_H_
 
@@ -48,6 +49,22 @@ namespace filtercalc {
 
 // The prototypes the coupled form of this request realises.
 PrototypeSource prototypeSourceOf(const DesignRequest& request);
+
+// The coupled form of this request for one prototype, unchecked: the hook
+// of --predistort (predistorted_design.h), which brings a predistorted
+// prototype and, in `dissipated`, the approximation's shape with the
+// parts' Q that the form is corrected to (coupled_correction.h, stage 3;
+// the form's figures are then those of its parts with their Q); without
+// it, the plain form of that prototype. The circuit is the lossless one's
+// (no quality set); `error` the one line where there is none.
+struct CoupledFormOfPrototype {
+  std::optional<LadderCircuit> circuit;
+  std::optional<CoupledOrigin> origin;
+  double flatLossDb = 0.0;  // stage 3's flat loss over the shape
+  std::string error;
+};
+CoupledFormOfPrototype coupledFormOf(const DesignRequest& request, const PrototypeDesign& prototype,
+                                     const std::optional<DissipatedShape>& dissipated);
 
 // The coupled design of a request with --topology top-c or mesh (its edges
 // already judged by synthesiseDesign, which hands it here), or with margins

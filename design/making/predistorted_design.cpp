@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "circuit/circuit_response.h"
+#include "design/making/coupled_synthesis.h"
 #include "design/making/dissipation_correction.h"
 #include "design/parts/part_losses.h"
 #include "design/values/coupled_form.h"
@@ -33,6 +34,11 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // ends short of the own load (for the typical BPF of order 7 at Q 1000,
 // 6 % short), which the steps approach.
 constexpr double kStartsBeyondOwnLoad[] = {1.1, 1.5, 2.0, 3.0};
+// A coupled form starts from the classical predistorted design, the
+// prototype into its own load (Zverev's tables), whose correction with
+// the losses in the loop keeps the flat loss free (coupled_correction.h),
+// and from loads farther out where it does not converge.
+constexpr double kCoupledStartsBeyondOwnLoad[] = {1.0, 1.1, 1.5, 2.0, 3.0};
 constexpr int kLoadSteps = 12;
 constexpr double kLeastLoadStep = 1.0 / 64.0;
 // The DC node of the HPF's correction, in the prototype's variable, and
@@ -142,6 +148,8 @@ struct Built {
   double floor = 0.0;
   bool corrected = false;
   double residualDb = 0.0;
+  std::optional<CoupledOrigin> coupled;  // a coupled form's
+  std::string shortOfShape;  // why a failed shape was not corrected further
 };
 
 // Why an order has no design.
@@ -172,8 +180,68 @@ PartQuality qualityOf(const Context& c) {
           qualityHertz(c.request, c.skeleton)};
 }
 
+// The prototype a coupled form realises: the ladder and function of a
+// predistorted design.
+PrototypeDesign realisedPrototype(const PrototypeSpec& spec, const PredistortedDesign& p) {
+  PrototypeDesign d;
+  d.approximation = spec.approximation;
+  d.order = spec.order;
+  d.rippleDb = spec.rippleDb;
+  d.k = spec.k;
+  d.attenuationDb = spec.attenuationDb;
+  d.loadOhms = p.ladder.loadOhms;
+  d.function = p.function;
+  d.ladder = p.ladder;
+  return d;
+}
+
+// The coupled form of an order (see the header): the prototype
+// predistorted into a load beyond its own (the form's ends transform it,
+// whatever it is), from farther out where the form's correction does not
+// converge; throws DesignError with the form's line where none does.
+Built buildCoupled(const Context& c, const PrototypeSpec& spec) {
+  Built b;
+  b.floor = dissipationFloor(spec, c.dissipation.form);
+  std::string why;
+  double startLoad = 0.0;
+  for (double beyond : kCoupledStartsBeyondOwnLoad) {
+    PredistortedDesign predistorted =
+        predistortedPrototypeOf(spec, c.dissipation, FilterType::kBandPass, beyond);
+    if (predistorted.ladder.loadOhms == startLoad) continue;
+    startLoad = predistorted.ladder.loadOhms;
+    CoupledFormOfPrototype form =
+        coupledFormOf(c.request, realisedPrototype(spec, predistorted),
+                      DissipatedShape{predistorted.target, qualityOf(c)});
+    if (!form.circuit) {
+      if (why.empty()) why = form.error;
+      continue;
+    }
+    b.circuit = std::move(*form.circuit);
+    b.circuit.quality = qualityOf(c);
+    b.predistorted = std::move(predistorted);
+    b.coupled = std::move(form.origin);
+    b.corrected = true;
+    return b;
+  }
+  // No correction with the losses in the loop converges: the form of the
+  // prototype into its own load corrected to its lossless response alone,
+  // which the verification judges (and names the flatness it reaches).
+  PredistortedDesign predistorted =
+      predistortedPrototypeOf(spec, c.dissipation, FilterType::kBandPass, 1.0);
+  CoupledFormOfPrototype form = coupledFormOf(c.request, realisedPrototype(spec, predistorted),
+                                              DissipatedShape{predistorted.target, PartQuality{}});
+  if (!form.circuit) throw DesignError(DesignError::Reason::kNumerical, why);
+  b.circuit = std::move(*form.circuit);
+  b.circuit.quality = qualityOf(c);
+  b.predistorted = std::move(predistorted);
+  b.coupled = std::move(form.origin);
+  b.shortOfShape = why;
+  return b;
+}
+
 // The ladder of an order (see the header); throws the engine's DesignError.
 Built build(const Context& c, const PrototypeSpec& spec) {
+  if (c.request.synthesis.coupled) return buildCoupled(c, spec);
   Built b;
   const KindDissipation& k = c.dissipation;
   b.floor = dissipationFloor(spec, k.form);
@@ -271,6 +339,22 @@ void matchLoad(const Context& c, LadderCircuit& circuit, PredistortionOrigin& or
 
 // The plain design of the same order with the same parts: its figures.
 void plainFigures(const Context& c, PrototypeSpec spec, PredistortionOrigin& origin) {
+  if (c.request.synthesis.coupled) {
+    // The plain coupled form of the same order (its ends take up an even
+    // Chebyshev's own load ratio).
+    const CoupledFormOfPrototype plain =
+        coupledFormOf(c.request, designPrototype(coupledPrototypeSpec(spec, spec.order)),
+                      std::nullopt);
+    if (!plain.circuit) throw DesignError(DesignError::Reason::kNumerical, plain.error);
+    LadderCircuit circuit = *plain.circuit;
+    circuit.quality = qualityOf(c);
+    const LossCheck check =
+        checkRequirement(circuit, circuit.values(), verificationOf(c, spec.rippleDb, 0.0));
+    origin.plainReferenceLossDb = *check.referenceLossDb;
+    origin.plainFlatnessDb = *check.passFlatnessDb();
+    origin.plainStopAboveReferenceDb = check.bands.stop.lossDb - *check.referenceLossDb;
+    return;
+  }
   if (spec.approximation == Approximation::kChebyshev && spec.order % 2 == 0) {
     const double own = loadRatioOfMismatch(spec.rippleDb);
     spec.loadOhms = spec.loadOhms >= 1.0 ? own : 1.0 / own;
@@ -322,7 +406,10 @@ Attempt attempt(const Context& c, int order, bool forced, std::optional<int> low
   if (c.request.build.inductorQ) origin.floorInductorQ = *c.request.build.inductorQ * toFloor;
   if (c.request.build.capacitorQ) origin.floorCapacitorQ = *c.request.build.capacitorQ * toFloor;
   origin.corrected = b.corrected;
-  if (b.corrected) {
+  if (b.corrected && b.coupled) {
+    origin.correctedFor = "the coupled form as built with the parts' Q";
+    origin.correctionResidualDb = b.residualDb;
+  } else if (b.corrected) {
     origin.correctedFor = c.scaling.kind == FilterType::kLowPass ? "unequal Q"
                           : c.scaling.kind == FilterType::kHighPass
                               ? "the high-pass zeros moved off DC"
@@ -348,9 +435,13 @@ Attempt attempt(const Context& c, int order, bool forced, std::optional<int> low
         "%.4f dB, not the ripple %g dB",
         name.c_str(), order, qualityText(c.request.build).c_str(), origin.flatnessDb,
         origin.targetFlatnessDb);
-    if (b.corrected) {
+    if (b.corrected && !b.coupled) {
       a.why += formatted(": the correction for %s stops %.2g dB short of the shape",
                          origin.correctedFor.c_str(), b.residualDb);
+    }
+    if (!b.shortOfShape.empty()) {
+      a.why += " (corrected to the predistorted prototype's lossless response only: " +
+               b.shortOfShape + ")";
     }
     return a;
   }
@@ -361,7 +452,9 @@ Attempt attempt(const Context& c, int order, bool forced, std::optional<int> low
   const double guarantee = c.request.requirement.attenuationDb;
   const bool stopMet = origin.stopAboveReferenceDb >= guarantee - kCheckMarginDb;
   const double attenuation = designAttenuationDb(spec.approximation, order, spec.rippleDb, spec.k);
-  if (!stopMet && attenuation >= guarantee) {
+  // (A coupled form of a forced order is shown with its stop band as it
+  // is, as the plain form is: its sides are not the approximation's.)
+  if (!stopMet && attenuation >= guarantee && !(b.coupled && forced)) {
     a.failure = Failure::kStopBand;
     a.why = formatted(
         "the predistorted %s design of order %d with %s has its stop band only "
@@ -399,6 +492,11 @@ Attempt attempt(const Context& c, int order, bool forced, std::optional<int> low
                                 c.rippleDb,
                                 c.scaling.designBands(),
                                 c.withMargins};
+  if (b.coupled) {
+    d.coupled = std::move(b.coupled);
+    d.tuning = ResonatorTuning::alignment(d.coupled->structure);
+    d.requirement.flatLossDb = 0.0;  // each end transforms its own termination
+  }
   d.predistortion = std::move(origin);
   a.design = std::move(d);
   return a;
@@ -482,12 +580,6 @@ KindDissipation kindDissipation(const PrototypeScaling& scaling, const BuildOpti
 
 std::optional<std::string> refusedPredistortion(const DesignRequest& request) {
   if (!request.synthesis.predistort) return std::nullopt;
-  if (request.synthesis.coupled) {
-    return "--predistort: not with --topology " +
-           std::string(topologyKeyword(*request.synthesis.coupled)) +
-           " yet: a coupled form's correction holds a plain prototype's pass band, not a "
-           "predistorted one's; predistort the band-pass ladder (--topology ladder)";
-  }
   if (!hasTraps(request.synthesis.approximation)) return std::nullopt;
   return "--predistort: only with an all-pole approximation (--approximation chebyshev, "
          "butterworth, bessel or legendre): the transmission zeros of the " +
@@ -504,7 +596,9 @@ MadeDesign predistortedDesign(const DesignRequest& request,
   if (const auto refused = refusedEdges(entered))
     return MadeDesign::failed(kRefusedRequest, *refused);
   Context c{request, prototypeScalingOf(entered, edges), entered.rippleDb};
-  c.prototypeLoadOhms = prototypeLoadOf(request);
+  // A coupled form's ends transform both terminations: its prototype
+  // starts from 1 ohm into a load of its own.
+  c.prototypeLoadOhms = request.synthesis.coupled ? 1.0 : prototypeLoadOf(request);
   c.withMargins = margins.has_value();
   if (margins) {
     c.scaling.k = margins->k;

@@ -73,17 +73,25 @@
 // parts (an even Chebyshev order into its own load ratio, the only ladder
 // it has), both by the one simulation.
 //
-// The coupled forms. A coupled-resonator BPF (coupled_resonators.h) takes
-// a prototype's g-values and function, from coupled_synthesis.h's
-// prototypeSourceOf; its predistortion would be that of the BPF here, the
-// prototype of predistortedPrototypeOf (into its own load, which the
-// form's ends transform without a resistor) and a correction of its own
-// circuit with the parts' Q. Not yet: the form's correction holds the
-// plain Chebyshev's equiripple pass band with its reflection zeros on the
-// axis (its exchange), which a predistorted function does not have, and
-// the tilt across the band would need a correction of the capacitors alone
-// (the inductors of one value held) with the parts' Q. So --predistort
-// with --topology top-c or mesh is refused.
+// The coupled forms. A coupled-resonator BPF (--topology top-c or mesh,
+// coupled_resonators.h) is predistorted the classical way (S. Dishal,
+// Design of dissipative band-pass filters producing desired exact
+// amplitude-frequency characteristics, Proc. IRE 37, 1949; A. I. Zverev,
+// Handbook of Filter Synthesis, Wiley 1967, the predistorted tables): the
+// narrow-band design of the prototype predistorted for the band's d into
+// its own load (predistortedPrototypeOf with no margin: Zverev's q and k),
+// the resonators' own Q supplying the dissipation; then the form's
+// correction (coupled_correction.h) first to that prototype's lossless
+// response, then with the parts' Q in the loop to the approximation's shape
+// plus a flat loss (stage 3), which also takes out the tilt that the
+// dissipation's (f0/f)^2 variation and the form's skew put across the band.
+// Where stage 3 does not converge, from the prototype into a load farther
+// out (1.1, 1.5, 2 and 3 times its own), the form corrected to the lossless
+// response alone goes to the verification, which names the flatness it
+// reaches. The ends transform both terminations, the prototype's own load
+// among them: no resistor. The plain design the price is judged against is
+// the plain coupled form of the same order with the same parts; a forced
+// order's stop band is shown as it is, as the plain form's is.
 #ifndef FILTERCALC_DESIGN_MAKING_PREDISTORTED_DESIGN_H_
 #define FILTERCALC_DESIGN_MAKING_PREDISTORTED_DESIGN_H_
 
@@ -122,8 +130,7 @@ PredistortedDesign predistortedPrototypeOf(const PrototypeSpec& spec,
                                            double beyondOwnLoad = 1.1);
 
 // Why --predistort is refused for the request (status 2): an approximation
-// with transmission zeros, which a shift would move off the axis, or a
-// coupled form (above).
+// with transmission zeros, which a shift would move off the axis.
 std::optional<std::string> refusedPredistortion(const DesignRequest& request);
 
 // The design of the request (synthesiseDesign calls this for

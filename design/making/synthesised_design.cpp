@@ -168,8 +168,8 @@ MadeDesign synthesiseDesign(const DesignRequest& request,
   if (const auto problem = edgeProblem(entered, edges)) {
     return MadeDesign::failed(kRefusedRequest, *problem);
   }
-  if (request.synthesis.coupled) return synthesiseCoupled(request, margins);
   if (request.synthesis.predistort) return predistortedDesign(request, margins);
+  if (request.synthesis.coupled) return synthesiseCoupled(request, margins);
   PrototypeScaling scaling = prototypeScalingOf(entered, edges);
   // With margins the design is steeper than the edges demand, about the
   // same centre and bandwidth, and has a ripple of its own.

@@ -680,7 +680,8 @@ whose lossy response keeps the approximation's shape
 (the flatness within the ripple, the attenuation above
 the loss at DC, at the top of an HPF's pass band or at
 a band's centre) at the cost of a flat extra loss,
-with the resistor the terminations need; the order,
+with the resistor the terminations need (none in the
+coupled forms, whose ends transform them); the order,
 by default the lowest that meets this with these parts)",
      {}, {}, judgePredistort},
     {"yield", "", "P", OptionType::kNumber, {}, "Design for a yield (%)", "method", false,

@@ -35,6 +35,10 @@ void writePredistortion(JsonWriter& j, const DesignReport& r) {
   j.beginObject("terminations");
   j.field("ladderLoadOhms", p.ladderLoadOhms);
   j.field("loadOhms", r.circuit().loadOhms);
+  if (r.design.coupled) {
+    j.field("endsTransform", "the coupled ends transform both terminations, the predistorted "
+                             "prototype's own load among them: no resistor is needed");
+  }
   if (p.resistorOhms) {
     j.beginObject("resistor");
     j.field("name", p.resistorLabel);

@@ -139,13 +139,16 @@ std::string predistortionLines(const DesignReport& r) {
   } else {
     t += line("  Order %d as --order forces it.", d.order);
   }
-  if (p.corrected) {
+  if (p.corrected && !d.coupled) {
     t += line("  The values corrected after the predistortion for %s (to %.2g dB at the "
               "prototype's nodes).",
               p.correctedFor.c_str(), p.correctionResidualDb);
   }
   const LadderCircuit& c = d.circuit;
-  if (p.resistorOhms) {
+  if (d.coupled) {
+    t += line("  Terminations: the coupled ends transform both terminations, the predistorted "
+              "prototype's own load among them, so no resistor is needed.");
+  } else if (p.resistorOhms) {
     t += line("  Terminations: the ladder ends in a load of its own, %s ohm, which %s (%s ohm %s "
               "the %s ohm load) shows it; the resistor loses %.4f dB, part of the flat loss.",
               fullPrecision(p.ladderLoadOhms).c_str(), p.resistorLabel.c_str(),
@@ -161,9 +164,11 @@ std::string predistortionLines(const DesignReport& r) {
             "%.6f dB) from the entered stop edges on.",
             p.flatnessDb, p.targetFlatnessDb, p.stopAboveReferenceDb, reference.c_str(),
             p.targetStopAboveReferenceDb);
+  const std::string plainName =
+      d.coupled ? name + " " + topologyName(d.coupled->structure.topology) : name;
   t += line("  The price: %.4f dB at %s, %.4f dB more than the plain %s design of order %d with "
             "the same parts (%.4f dB there, flatness %.4f dB%s).",
-            p.referenceLossDb, reference.c_str(), p.extraLossDb, name.c_str(), d.order,
+            p.referenceLossDb, reference.c_str(), p.extraLossDb, plainName.c_str(), d.order,
             p.plainReferenceLossDb, p.plainFlatnessDb,
             p.plainLoadOhms
                 ? (", into its own load of " + fullPrecision(*p.plainLoadOhms) + " ohm").c_str()
@@ -554,7 +559,7 @@ std::string coupledDesignText(const DesignReport& r) {
   t += line("  order n=%d, k=%.6g, attenuation %.4f dB from the stop edge on (the prototype's)",
             d.order, s.k, s.attenuationDb);
   t += definitionText(s.approximation, d.requirement);
-  t += coupledOrderText(r);
+  if (!d.predistortion) t += coupledOrderText(r);
   t += line("  %s: %s; every inductor %s, %s; the end couplings reach inductances from %s to "
             "%s.",
             topC ? "Top-C" : "Mesh",
@@ -582,10 +587,20 @@ std::string coupledDesignText(const DesignReport& r) {
   t += line("  The narrow-band design (Matthaei, Young and Jones 1964, ch. 8; Cohn 1957): "
             "fractional bandwidth w = %.6g, external Q %.6g (input) and %.6g (output), %s.",
             c.fractionalBandwidth, c.inputQ, c.outputQ, k.c_str());
-  t += line("  Corrected by Newton's method on the capacitors until the form as built has the "
-            "prototype's response at %d frequencies, both pass edges among them (%d steps%s):",
-            d.order + 1, c.correctionSteps,
-            c.continued ? ", by continuation from a narrower band" : "");
+  if (d.predistortion) {
+    t += line("  Corrected by Newton's method on the capacitors: until the form as built has the "
+              "predistorted prototype's lossless response at %d frequencies, both pass edges "
+              "among them, then, built with the parts' Q, until its loss is the approximation's "
+              "plus a flat loss at %d frequencies across the pass band, each extreme of the "
+              "shape held at the form's own (%d steps%s). With the parts' Q:",
+              d.order + 1, 2 * d.order + 1, c.correctionSteps,
+              c.continued ? ", by continuation from a narrower band" : "");
+  } else {
+    t += line("  Corrected by Newton's method on the capacitors until the form as built has the "
+              "prototype's response at %d frequencies, both pass edges among them (%d steps%s):",
+              d.order + 1, c.correctionSteps,
+              c.continued ? ", by continuation from a narrower band" : "");
+  }
   t += coupledFiguresRow("", "Uncorrected", "Corrected");
   t += coupledFiguresRow("  Largest loss in the pass band:", decibels(c.narrowBand.pass.lossDb),
                          decibels(c.corrected.pass.lossDb));
@@ -606,6 +621,7 @@ std::string coupledDesignText(const DesignReport& r) {
               "the ripple and the attenuation are judged as between equal terminations.",
               wholeOrFull(circuit.sourceOhms).c_str(), wholeOrFull(circuit.loadOhms).c_str());
   }
+  if (d.predistortion) return t + predistortionLines(r);
   t += line("  Verified: the simulated circuit %s (the check below).",
             s.withMargins ? "holds its design ripple up to its own pass edges"
             : s.orderForced ? "holds the ripple up to the entered pass edges"

@@ -562,9 +562,9 @@ TEST_F(PredistortedDesign, RefusesWhatItCannotPredistort) {
         "0.1", "--attenuation", "40", "--pass", "10", "--stop", "12", "--q-inductor", "100"},
        "--predistort: only with an all-pole approximation"},
       {{"bpf", "--synthesise", "--predistort", "--topology", "top-c", "--approximation",
-        "chebyshev", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40", "--pass",
+        "elliptic", "--impedance", "50", "--ripple", "0.1", "--attenuation", "40", "--pass",
         "144,146", "--stop", "136,154", "--q-inductor", "1000", "--q-capacitor", "1000"},
-       "--predistort: not with --topology top-c yet"},
+       "--topology top-c: not with the elliptic approximation"},
   };
   for (const Case& c : cases) {
     const RunResult result = run(c.arguments);
@@ -573,6 +573,148 @@ TEST_F(PredistortedDesign, RefusesWhatItCannotPredistort) {
     EXPECT_EQ(result.err.rfind(std::string("filtercalc-design: error: ") + c.says, 0), 0u)
         << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+  }
+}
+
+// The arguments of a coupled form.
+std::vector<std::string> coupled(const Requirement& r, const char* approximation,
+                                 const char* topology) {
+  return joined(r.arguments(approximation), {"--topology", topology});
+}
+
+// Every inductor of a JSON design's components, in henries.
+std::vector<double> inductorsOf(const JsonValue& d) {
+  std::vector<double> henries;
+  for (const JsonValue& part : d["components"].elements) {
+    if (part["type"].text == "inductor") henries.push_back(std::stod(part["value"].text));
+  }
+  return henries;
+}
+
+TEST_F(PredistortedDesign, ReproducesZverevsButterworthThroughTheCoupledForms) {
+  // A. I. Zverev, Handbook of Filter Synthesis, Wiley 1967, the
+  // predistorted Butterworth design of order 3 for the normalised unloaded
+  // Q qo = 20: q1 = 0.8041, q3 = 1.4156, k12 = 0.7687, k23 = 0.6582,
+  // insertion loss 0.958 dB. Normalised to the 3 dB bandwidth B3, its q
+  // are the end resonators' external Q times B3 / f0 with their own
+  // dissipation, 1/q = 1/(Q_e B3 / f0) + 1/qo, and its k the coupling
+  // coefficients times f0 / B3: the program's uncorrected narrow-band
+  // design (its JSON's external Q and coupling coefficients) from the
+  // prototype predistorted into its own load. Built at 10 MHz with
+  // B3 = 200 kHz, inductors of Q qo f0 / B3 = 1000 at the centre and
+  // lossless capacitors: the resonators' dissipation is the inductors'.
+  // The pass edges at 3 dB: B3 eps^(1/3) apart, geometric about f0. Its
+  // correction with the parts' Q in the loop moves the flat loss by a few
+  // hundredths of a dB from the narrow-band design's (at 2 % bandwidth).
+  const double f0 = 10e6, b3 = 200e3, qo = 20.0;
+  const double eps = std::sqrt(std::pow(10.0, 0.3) - 1.0);
+  const double width = b3 * std::cbrt(eps);
+  const double low = -width / 2.0 + std::sqrt(width * width / 4.0 + f0 * f0), high = low + width;
+  const Requirement r{{"bpf", low, high, 9.5e6, 10.5e6}, 3.0, 20.0};
+  for (const char* topology : {"top-c", "mesh"}) {
+    SCOPED_TRACE(topology);
+    const JsonValue d = json(joined(coupled(r, "butterworth", topology),
+                                    {"--predistort", "--order", "3", "--q-inductor",
+                                     exactText(qo * f0 / b3), "--q-at", "10"}));
+    ASSERT_TRUE(d.has("predistortion") && d.has("coupled"));
+    const JsonValue& c = d["coupled"];
+    const double toB3 = b3 / f0;
+    EXPECT_NEAR(1.0 / (1.0 / (c["inputQ"].number() * toB3) + 1.0 / qo), 0.8041, 5e-5);
+    EXPECT_NEAR(1.0 / (1.0 / (c["outputQ"].number() * toB3) + 1.0 / qo), 1.4156, 5e-5);
+    const std::vector<JsonValue>& k = c["couplingCoefficients"].elements;
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_NEAR(k[0].number() / toB3, 0.7687, 5e-5);
+    EXPECT_NEAR(k[1].number() / toB3, 0.6582, 5e-5);
+    const JsonValue& p = d["predistortion"];
+    EXPECT_NEAR(p["referenceLossDb"].number(), 0.958, 0.04);
+    // No resistor: the ends transform the prototype's own load.
+    EXPECT_EQ(p["terminations"]["resistor"].type, JsonValue::Type::kNull);
+    EXPECT_TRUE(p["terminations"].has("endsTransform"));
+    const Shape shape = shapeOf(LossyLadder(d), r.bands);
+    EXPECT_LE(shape.flatnessDb, 3.0 + 1e-3);
+    EXPECT_NEAR(shape.referenceDb, p["referenceLossDb"].number(), 1e-6);
+  }
+}
+
+TEST_F(PredistortedDesign, CoupledFormsKeepTheShapeThePlainFormLoses) {
+  // Top-C and mesh, the approximations the forms take, 1 % to 5 %
+  // bandwidth, Q from just above the floor (the least Q the program names,
+  // from a first design at Q 2000) through the geometric middle to 2000:
+  // this test's simulation of the predistorted form finds the ripple's
+  // flatness and the attenuation above the loss at the centre, every
+  // inductor of one value and no resistor; the plain form of the same
+  // order with the same parts misses the flatness.
+  const Requirement onePercent{{"bpf", 9.95e6, 10.05e6, 9.8e6, 10.2e6}, 0.1, 30.0};
+  const Requirement twoPercent{{"bpf", 9.9e6, 10.1e6, 9.6e6, 10.4e6}, 0.5, 30.0};
+  const Requirement fivePercent{{"bpf", 9.75e6, 10.25e6, 9.2e6, 10.8e6}, 0.1, 30.0};
+  struct Case {
+    Requirement requirement;
+    const char* approximation;
+    const char* topology;
+    double nearFloor;  // times the least Q
+  };
+  const Case cases[] = {
+      {onePercent, "chebyshev", "top-c", 1.1},   {fivePercent, "chebyshev", "mesh", 1.1},
+      {twoPercent, "butterworth", "mesh", 1.1},  {fivePercent, "butterworth", "top-c", 1.1},
+      {onePercent, "legendre", "mesh", 1.1},     {twoPercent, "legendre", "top-c", 1.1},
+  };
+  constexpr double kTopQ = 2000.0;
+  for (const Case& c : cases) {
+    const std::vector<std::string> base = coupled(c.requirement, c.approximation, c.topology);
+    const JsonValue first = json(joined(joined(base, {"--predistort"}), quality(kTopQ, kTopQ)));
+    ASSERT_TRUE(first.has("predistortion")) << c.approximation << " " << c.topology;
+    const double leastQ = first["predistortion"]["floorQ"]["inductor"].number();
+    for (const double q : {c.nearFloor * leastQ, std::sqrt(c.nearFloor * leastQ * kTopQ), kTopQ}) {
+      SCOPED_TRACE(std::string(c.topology) + " " + c.approximation + " Q " + exactText(q));
+      const std::vector<std::string> parts = quality(q, q);
+      const JsonValue d = json(joined(joined(base, {"--predistort"}), parts));
+      ASSERT_TRUE(d.has("predistortion") && d.has("coupled"));
+      EXPECT_EQ(d["coupled"]["topology"].text, c.topology);
+      const int order = static_cast<int>(d["order"].number());
+      const Shape shape = shapeOf(LossyLadder(d), c.requirement.bands);
+      EXPECT_LE(shape.flatnessDb, c.requirement.rippleDb + 1e-3);
+      EXPECT_GE(shape.stopAboveReferenceDb, c.requirement.attenuationDb - 1e-3);
+      EXPECT_NEAR(shape.referenceDb, d["predistortion"]["referenceLossDb"].number(), 1e-6);
+      EXPECT_EQ(d["predistortion"]["terminations"]["resistor"].type, JsonValue::Type::kNull);
+      const std::vector<double> inductors = inductorsOf(d);
+      ASSERT_EQ(static_cast<int>(inductors.size()), order);
+      for (double henries : inductors) EXPECT_EQ(henries, inductors.front());
+
+      const JsonValue plain = json(joined(joined(base, parts), {"--order", std::to_string(order)}));
+      ASSERT_TRUE(plain.has("coupled"));
+      const Shape plainShape = shapeOf(LossyLadder(plain), c.requirement.bands);
+      EXPECT_GT(plainShape.flatnessDb, c.requirement.rippleDb + 1e-2);
+      EXPECT_NEAR(plainShape.referenceDb,
+                  d["predistortion"]["plain"]["referenceLossDb"].number(), 1e-6);
+      EXPECT_NEAR(plainShape.flatnessDb, d["predistortion"]["plain"]["flatnessDb"].number(), 1e-3);
+    }
+  }
+}
+
+TEST_F(PredistortedDesign, NgspiceFindsTheFlatnessOfAPredistortedCoupledNetlist) {
+  // The 2 m top-C Chebyshev with parts of Q 1000, its netlist's loss
+  // resistors run by ngspice over the pass band: the ripple's flatness,
+  // and this test's simulation of the JSON's circuit at every point.
+  if (!testing_support::ngspiceInstalled()) GTEST_SKIP() << testing_support::kNgspiceMissing;
+  const Requirement twoMetre{{"bpf", 144e6, 146e6, 136e6, 154e6}, 0.1, 40.0};
+  const std::vector<std::string> arguments = joined(
+      joined(coupled(twoMetre, "chebyshev", "top-c"), {"--predistort"}), quality(1000.0, 1000.0));
+  const JsonValue d = json(arguments);
+  ASSERT_TRUE(d.has("predistortion") && d.has("coupled"));
+  const RunResult netlist = run(
+      joined(arguments, {"--format", "spice", "--from", "144", "--to", "146", "--points", "801"}));
+  ASSERT_EQ(netlist.exitStatus, 0) << netlist.err;
+  const std::vector<testing_support::SpiceRow> rows = testing_support::runNgspice(netlist.out);
+  ASSERT_EQ(rows.size(), 801u);
+  double largest = -1e300, smallest = 1e300;
+  for (const testing_support::SpiceRow& row : rows) {
+    largest = std::max(largest, row.lossDb), smallest = std::min(smallest, row.lossDb);
+  }
+  EXPECT_LE(largest - smallest, 0.1 + 1e-3);
+  EXPECT_GE(largest - smallest, 0.1 - 0.01);  // the sweep's grid, near the equiripple peaks
+  const LossyLadder ladder(d);
+  for (const testing_support::SpiceRow& row : rows) {
+    ASSERT_NEAR(row.lossDb, ladder.lossDb(row.hertz), 1e-4) << row.hertz;
   }
 }
 
