@@ -97,12 +97,7 @@ CoupledOrigin originOf(const CoupledDesign& design, const CoupledSpec& spec) {
   o.inductanceReason = inductanceReason(r.inductanceChoice, spec.sourceOhms, spec.loadOhms);
   o.lowestInductanceHenries = r.inductanceRange.lowest;
   o.highestInductanceHenries = r.inductanceRange.highest;
-  o.g = r.coupling.g;
-  o.gLoad = r.coupling.gLoad;
-  o.fractionalBandwidth = r.coupling.fractionalBandwidth;
-  o.couplingCoefficients = r.coupling.k;
-  o.inputQ = r.coupling.inputQ;
-  o.outputQ = r.coupling.outputQ;
+  o.coupling = r.coupling;
   o.narrowBandValues = r.narrowBandValues;
   o.narrowBand = figuresOf(r.narrowBand);
   o.corrected = figuresOf(r.corrected);

@@ -80,20 +80,10 @@
 #include <vector>
 
 #include "design/making/coupled_layout.h"
+#include "design/values/coupled_form.h"
 #include "engine/prototype_ladder.h"
 
 namespace filtercalc {
-
-// The prototype's values as the formulas take them, and the couplings and
-// external Q of a fractional bandwidth.
-struct NarrowBandCoupling {
-  std::vector<double> g;     // g1 ... gn
-  double gLoad = 1.0;        // g(n+1)
-  double fractionalBandwidth = 0.0;  // w = W / f0
-  std::vector<double> k;     // k12 ... k(n-1)n
-  double inputQ = 0.0;       // Q_A
-  double outputQ = 0.0;      // Q_B
-};
 
 // Throws std::invalid_argument for a ladder with traps or of one element.
 NarrowBandCoupling narrowBandCoupling(const PrototypeLadder& ladder, double fractionalBandwidth);

@@ -223,15 +223,9 @@ std::optional<DesignReport::CentreLossEstimate> classicalCentreLossOf(const Desi
   const PartQuality& quality = r.circuit().quality;
   if (!r.design.coupled || quality.lossless() || !r.design.centreHertz) return std::nullopt;
   const CoupledOrigin& c = *r.design.coupled;
-  NarrowBandCoupling coupling;
-  coupling.g = c.g;
-  coupling.gLoad = c.gLoad;
-  coupling.fractionalBandwidth = c.fractionalBandwidth;
-  coupling.k = c.couplingCoefficients;
-  coupling.inputQ = c.inputQ;
-  coupling.outputQ = c.outputQ;
   const double unloadedQ = *resonatorUnloadedQ(quality) * *r.design.centreHertz / quality.atHertz;
-  return DesignReport::CentreLossEstimate{unloadedQ, classicalCentreLossDb(coupling, unloadedQ)};
+  return DesignReport::CentreLossEstimate{unloadedQ,
+                                          classicalCentreLossDb(c.coupling, unloadedQ)};
 }
 
 std::string placementWord(Placement placement) {

@@ -72,6 +72,18 @@ struct SmallCapacitorFinding {
 };
 
 // How a coupled design was made.
+// The prototype's values as the narrow-band formulas take them, and the
+// couplings and external Q of a fractional bandwidth
+// (design/making/narrow_band_design.h).
+struct NarrowBandCoupling {
+  std::vector<double> g;     // g1 ... gn
+  double gLoad = 1.0;        // g(n+1)
+  double fractionalBandwidth = 0.0;  // w = W / f0
+  std::vector<double> k;     // k12 ... k(n-1)n
+  double inputQ = 0.0;       // Q_A
+  double outputQ = 0.0;      // Q_B
+};
+
 struct CoupledOrigin {
   CoupledStructure structure;  // its topology and end matchings among them
   double inductanceHenries = 0.0;
@@ -82,12 +94,7 @@ struct CoupledOrigin {
   // The narrow-band design: the prototype's g1 ... gn and g(n+1), the
   // fractional bandwidth w = W / f0, the coupling coefficients k12 ... and
   // the external Q of each end.
-  std::vector<double> g;
-  double gLoad = 1.0;
-  double fractionalBandwidth = 0.0;
-  std::vector<double> couplingCoefficients;
-  double inputQ = 0.0;
-  double outputQ = 0.0;
+  NarrowBandCoupling coupling;
   std::vector<double> narrowBandValues;  // one per part: the uncorrected values
   CoupledFormFigures narrowBand;         // of the uncorrected values
   CoupledFormFigures corrected;          // of the design's values

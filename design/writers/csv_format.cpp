@@ -182,13 +182,13 @@ void coupledRows(std::string& out, const DesignReport& r) {
   add("inductance_highest", fullPrecision(c.highestInductanceHenries), "H");
   add("input_matching", matchingName(st.input), "", matchingReason(st.input));
   add("output_matching", matchingName(st.output), "", matchingReason(st.output));
-  add("fractional_bandwidth", fullPrecision(c.fractionalBandwidth));
-  add("input_q", fullPrecision(c.inputQ));
-  add("output_q", fullPrecision(c.outputQ));
-  for (size_t i = 0; i < c.couplingCoefficients.size(); ++i) {
+  add("fractional_bandwidth", fullPrecision(c.coupling.fractionalBandwidth));
+  add("input_q", fullPrecision(c.coupling.inputQ));
+  add("output_q", fullPrecision(c.coupling.outputQ));
+  for (size_t i = 0; i < c.coupling.k.size(); ++i) {
     const std::string label =
         couplingLabel(static_cast<int>(i) + 1, static_cast<int>(i) + 2).substr(1);
-    add("k" + label, fullPrecision(c.couplingCoefficients[i]));
+    add("k" + label, fullPrecision(c.coupling.k[i]));
   }
   add("correction_steps", std::to_string(c.correctionSteps));
   add("continued", boolean(c.continued));

@@ -173,12 +173,12 @@ void writeCoupled(JsonWriter& j, const DesignReport& r) {
   j.field("inputMatchingReason", matchingReason(st.input));
   j.field("outputMatching", matchingName(st.output));
   j.field("outputMatchingReason", matchingReason(st.output));
-  j.field("fractionalBandwidth", c.fractionalBandwidth);
-  j.key("g"), j.value(numbers(c.g));
-  j.field("gLoad", c.gLoad);
-  j.key("couplingCoefficients"), j.value(numbers(c.couplingCoefficients));
-  j.field("inputQ", c.inputQ);
-  j.field("outputQ", c.outputQ);
+  j.field("fractionalBandwidth", c.coupling.fractionalBandwidth);
+  j.key("g"), j.value(numbers(c.coupling.g));
+  j.field("gLoad", c.coupling.gLoad);
+  j.key("couplingCoefficients"), j.value(numbers(c.coupling.k));
+  j.field("inputQ", c.coupling.inputQ);
+  j.field("outputQ", c.coupling.outputQ);
   j.field("correctionSteps", c.correctionSteps);
   j.field("continued", c.continued);
   writeFormFigures(j, "uncorrected", c.narrowBand, r);

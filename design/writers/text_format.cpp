@@ -577,16 +577,16 @@ std::string coupledDesignText(const DesignReport& r) {
     t += end("input", st.input) + end("output", st.output);
   }
   std::string k;
-  for (size_t i = 0; i < c.couplingCoefficients.size(); ++i) {
+  for (size_t i = 0; i < c.coupling.k.size(); ++i) {
     char text[48];
     std::snprintf(text, sizeof text, "%sk%s = %.6g", i ? ", " : "",
                   couplingLabel(static_cast<int>(i) + 1, static_cast<int>(i) + 2).substr(1).c_str(),
-                  c.couplingCoefficients[i]);
+                  c.coupling.k[i]);
     k += text;
   }
   t += line("  The narrow-band design (Matthaei, Young and Jones 1964, ch. 8; Cohn 1957): "
             "fractional bandwidth w = %.6g, external Q %.6g (input) and %.6g (output), %s.",
-            c.fractionalBandwidth, c.inputQ, c.outputQ, k.c_str());
+            c.coupling.fractionalBandwidth, c.coupling.inputQ, c.coupling.outputQ, k.c_str());
   if (d.predistortion) {
     t += line("  Corrected by Newton's method on the capacitors: until the form as built has the "
               "predistorted prototype's lossless response at %d frequencies, both pass edges "
