@@ -64,12 +64,11 @@ Requirement requirementOf(const JsonValue& json) {
   return r;
 }
 
-// The extreme of the loss over a band: a geometric grid, the best point
+// The extreme of a loss over a band: a geometric grid, the best point
 // refined by golden-section search between its neighbours.
-double extreme(const testing_support::JsonLadder& ladder, const std::vector<long double>& values,
-               std::pair<double, double> band, bool largest) {
+template <typename Loss>
+double bandExtreme(const Loss& loss, std::pair<double, double> band, bool largest) {
   constexpr int kPoints = 1200;
-  const auto loss = [&](double f) { return static_cast<double>(ladder.lossDb(values, f)); };
   const auto better = [largest](double a, double b) { return largest ? a > b : a < b; };
   const double ratio = std::pow(band.second / band.first, 1.0 / kPoints);
   int best = 0;
@@ -85,6 +84,12 @@ double extreme(const testing_support::JsonLadder& ladder, const std::vector<long
     (better(loss(p), loss(q)) ? b : a) = better(loss(p), loss(q)) ? q : p;
   }
   return largest ? std::max(bestLoss, loss((a + b) / 2)) : std::min(bestLoss, loss((a + b) / 2));
+}
+
+double extreme(const testing_support::JsonLadder& ladder, const std::vector<long double>& values,
+               std::pair<double, double> band, bool largest) {
+  return bandExtreme(
+      [&](double f) { return static_cast<double>(ladder.lossDb(values, f)); }, band, largest);
 }
 
 // This test's Monte Carlo: `trials` builds, every part uniform within
@@ -350,23 +355,7 @@ class ListedLadder {
 // The extreme over a band of a build, as extreme() above takes it.
 double listedExtreme(const ListedLadder& ladder, const std::vector<double>& values,
                      std::pair<double, double> band, bool largest) {
-  constexpr int kPoints = 1200;
-  const auto loss = [&](double f) { return ladder.lossDb(values, f); };
-  const auto better = [largest](double a, double b) { return largest ? a > b : a < b; };
-  const double ratio = std::pow(band.second / band.first, 1.0 / kPoints);
-  int best = 0;
-  double bestLoss = loss(band.first);
-  for (int i = 1; i <= kPoints; ++i) {
-    const double l = loss(band.first * std::pow(ratio, i));
-    if (better(l, bestLoss)) bestLoss = l, best = i;
-  }
-  double a = band.first * std::pow(ratio, std::max(best - 1, 0));
-  double b = band.first * std::pow(ratio, std::min(best + 1, kPoints));
-  for (int step = 0; step < 50; ++step) {
-    const double p = b - 0.618 * (b - a), q = a + 0.618 * (b - a);
-    (better(loss(p), loss(q)) ? b : a) = better(loss(p), loss(q)) ? q : p;
-  }
-  return largest ? std::max(bestLoss, loss((a + b) / 2)) : std::min(bestLoss, loss((a + b) / 2));
+  return bandExtreme([&](double f) { return ladder.lossDb(values, f); }, band, largest);
 }
 
 // With a parts list, --yield needs no --tolerance: the search rounds every
