@@ -25,6 +25,7 @@ namespace {
 using testing_support::exactText;
 using testing_support::joined;
 using testing_support::JsonValue;
+using testing_support::megahertz;
 using testing_support::RunResult;
 using Complex = std::complex<double>;
 
@@ -250,10 +251,15 @@ class PredistortedDesign : public testing::Test {
     if (result.exitStatus != 0) return JsonValue{};
     return testing_support::parseJson(result.out);
   }
+  // The design's netlist run by ngspice at 801 points from `from` to `to`
+  // MHz: its flatness the ripple (to within `gridSlack` below, the sweep's
+  // grid near the equiripple peaks), and this test's simulation of the
+  // JSON's circuit at every point. The netlist, for more checks.
+  std::string expectNgspiceFlatness(const std::vector<std::string>& arguments, const JsonValue& d,
+                                    const char* from, const char* to, double rippleDb,
+                                    double gridSlack);
   testing_support::TemporaryDirectory dir_;
 };
-
-std::string mhz(double hertz) { return exactText(hertz / 1e6); }
 
 struct Requirement {
   Bands bands;
@@ -272,9 +278,9 @@ struct Requirement {
             "--attenuation",
             exactText(attenuationDb),
             "--pass",
-            band ? mhz(bands.passLow) + "," + mhz(bands.passHigh) : mhz(bands.passHigh),
+            band ? megahertz(bands.passLow) + "," + megahertz(bands.passHigh) : megahertz(bands.passHigh),
             "--stop",
-            band ? mhz(bands.stopLow) + "," + mhz(bands.stopHigh) : mhz(bands.stopLow)};
+            band ? megahertz(bands.stopLow) + "," + megahertz(bands.stopHigh) : megahertz(bands.stopLow)};
   }
 };
 
@@ -287,6 +293,28 @@ std::vector<std::string> quality(double inductorQ, double capacitorQ) {
 double ownChebyshevRatio(double rippleDb) {
   const double eps = std::sqrt(std::pow(10.0, rippleDb / 10.0) - 1.0);
   return std::pow(std::sqrt(1.0 + eps * eps) + eps, 2.0);
+}
+
+std::string PredistortedDesign::expectNgspiceFlatness(const std::vector<std::string>& arguments,
+                                                      const JsonValue& d, const char* from,
+                                                      const char* to, double rippleDb,
+                                                      double gridSlack) {
+  const RunResult netlist =
+      run(joined(arguments, {"--format", "spice", "--from", from, "--to", to, "--points", "801"}));
+  EXPECT_EQ(netlist.exitStatus, 0) << netlist.err;
+  const std::vector<testing_support::SpiceRow> rows = testing_support::runNgspice(netlist.out);
+  EXPECT_EQ(rows.size(), 801u);
+  double largest = -1e300, smallest = 1e300;
+  for (const testing_support::SpiceRow& row : rows) {
+    largest = std::max(largest, row.lossDb), smallest = std::min(smallest, row.lossDb);
+  }
+  EXPECT_LE(largest - smallest, rippleDb + 1e-3);
+  EXPECT_GE(largest - smallest, rippleDb - gridSlack);
+  const LossyLadder ladder(d);
+  for (const testing_support::SpiceRow& row : rows) {
+    EXPECT_NEAR(row.lossDb, ladder.lossDb(row.hertz), 1e-4) << row.hertz;
+  }
+  return netlist.out;
 }
 
 TEST_F(PredistortedDesign, KeepsTheShapeThePlainDesignLosesFromNearTheFloorToHighQ) {
@@ -419,7 +447,7 @@ TEST_F(PredistortedDesign, ReproducesZverevsButterworthOfOrderThreeAtQ20) {
                             "--q-capacitor",
                             "20",
                             "--q-at",
-                            mhz(f3)});
+                            megahertz(f3)});
   ASSERT_TRUE(d.has("predistortion"));
   std::map<std::string, double> value;
   for (const JsonValue& part : d["components"].elements)
@@ -523,22 +551,8 @@ TEST_F(PredistortedDesign, NgspiceFindsTheFlatnessOfALossyNetlist) {
       joined(joined(bpf.arguments("chebyshev"), {"--predistort"}), quality(200.0, 600.0));
   const JsonValue d = json(arguments);
   ASSERT_TRUE(d.has("predistortion"));
-  const RunResult netlist =
-      run(joined(arguments, {"--format", "spice", "--from", "9", "--to", "11", "--points", "801"}));
-  ASSERT_EQ(netlist.exitStatus, 0) << netlist.err;
-  EXPECT_NE(netlist.out.find("\nRRm "), std::string::npos);
-  const std::vector<testing_support::SpiceRow> rows = testing_support::runNgspice(netlist.out);
-  ASSERT_EQ(rows.size(), 801u);
-  double largest = -1e300, smallest = 1e300;
-  for (const testing_support::SpiceRow& row : rows) {
-    largest = std::max(largest, row.lossDb), smallest = std::min(smallest, row.lossDb);
-  }
-  EXPECT_LE(largest - smallest, 0.5 + 1e-3);
-  EXPECT_GE(largest - smallest, 0.5 - 0.02);  // the sweep's grid, near the equiripple peaks
-  const LossyLadder ladder(d);
-  for (const testing_support::SpiceRow& row : rows) {
-    ASSERT_NEAR(row.lossDb, ladder.lossDb(row.hertz), 1e-4) << row.hertz;
-  }
+  const std::string netlist = expectNgspiceFlatness(arguments, d, "9", "11", 0.5, 0.02);
+  EXPECT_NE(netlist.find("\nRRm "), std::string::npos);
 }
 
 TEST_F(PredistortedDesign, RefusesWhatItCannotPredistort) {
@@ -701,21 +715,7 @@ TEST_F(PredistortedDesign, NgspiceFindsTheFlatnessOfAPredistortedCoupledNetlist)
       joined(coupled(twoMetre, "chebyshev", "top-c"), {"--predistort"}), quality(1000.0, 1000.0));
   const JsonValue d = json(arguments);
   ASSERT_TRUE(d.has("predistortion") && d.has("coupled"));
-  const RunResult netlist = run(
-      joined(arguments, {"--format", "spice", "--from", "144", "--to", "146", "--points", "801"}));
-  ASSERT_EQ(netlist.exitStatus, 0) << netlist.err;
-  const std::vector<testing_support::SpiceRow> rows = testing_support::runNgspice(netlist.out);
-  ASSERT_EQ(rows.size(), 801u);
-  double largest = -1e300, smallest = 1e300;
-  for (const testing_support::SpiceRow& row : rows) {
-    largest = std::max(largest, row.lossDb), smallest = std::min(smallest, row.lossDb);
-  }
-  EXPECT_LE(largest - smallest, 0.1 + 1e-3);
-  EXPECT_GE(largest - smallest, 0.1 - 0.01);  // the sweep's grid, near the equiripple peaks
-  const LossyLadder ladder(d);
-  for (const testing_support::SpiceRow& row : rows) {
-    ASSERT_NEAR(row.lossDb, ladder.lossDb(row.hertz), 1e-4) << row.hertz;
-  }
+  expectNgspiceFlatness(arguments, d, "144", "146", 0.1, 0.01);
 }
 
 TEST_F(PredistortedDesign, DesignsForAYieldAmongPredistortedDesigns) {
