@@ -28,9 +28,6 @@ constexpr int kLabelFontSize = 13;
 constexpr int kValueFontSize = 12;
 constexpr int kNodeFontSize = 11;
 constexpr int kTitleToDrawing = 18;
-// DejaVu Sans, the usual fallback, averages about 0.6 em per character;
-// labels are laid out with a little more so that neighbours never touch.
-constexpr double kCharacterWidthEm = 0.64;
 
 // A part's symbol. A part is at least kPartLength from terminal to
 // terminal, leads included, and longer where its texts need it.
@@ -93,8 +90,6 @@ constexpr int kGroundBarStep = 4;
 constexpr int kGroundHeight = kGroundLead + 2 * kGroundBarStep + 2;
 constexpr int kRowGap = 24;
 
-constexpr char kFontFamily[] = "DejaVu Sans, Verdana, Arial, Helvetica, sans-serif";
-constexpr char kInk[] = "#212529";
 constexpr char kNodeColour[] = "#1c5fb8";
 constexpr char kLineWidth[] = "1.6";
 constexpr char kPlateWidth[] = "2.4";
@@ -518,7 +513,7 @@ class SchematicWriter {
     const int bodyStart = middle - bodyLength / 2;
     const int bodyEnd = middle + bodyLength / 2;
     const auto at = [&](int along, int across) { return place(o, start, along, across); };
-    std::string s = "<g class=\"symbol\" fill=\"none\" stroke=\"" + std::string(kInk) +
+    std::string s = "<g class=\"symbol\" fill=\"none\" stroke=\"" + std::string(kSvgInk) +
                     "\" stroke-width=\"" + kLineWidth +
                     "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">";
     s += line(at(0, 0), at(bodyStart, 0));
@@ -639,7 +634,7 @@ class SchematicWriter {
   }
 
   void ground(Point top) {
-    std::string s = "<g class=\"ground\" fill=\"none\" stroke=\"" + std::string(kInk) +
+    std::string s = "<g class=\"ground\" fill=\"none\" stroke=\"" + std::string(kSvgInk) +
                     "\" stroke-width=\"" + kLineWidth + "\" stroke-linecap=\"round\">";
     const Point foot{top.x, top.y + kGroundLead};
     s += line(top, foot);
@@ -656,7 +651,7 @@ class SchematicWriter {
     const Point centre{top.x, (top.y + bottomY) / 2};
     std::string s = "<g class=\"source\" data-from=\"" + std::string(kSourceNodeName) +
                     "\" data-to=\"" + kGroundName + "\"><title>Signal source</title>";
-    s += "<g class=\"symbol\" fill=\"none\" stroke=\"" + std::string(kInk) + "\" stroke-width=\"" +
+    s += "<g class=\"symbol\" fill=\"none\" stroke=\"" + std::string(kSvgInk) + "\" stroke-width=\"" +
          kLineWidth + "\" stroke-linecap=\"round\">";
     s += line(top, {top.x, centre.y - kSourceRadius});
     s += "<circle cx=\"" + number(centre.x) + "\" cy=\"" + number(centre.y) + "\" r=\"" +
@@ -810,7 +805,7 @@ class SchematicWriter {
     out +=
         "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" class=\"schematic\" width=\"" +
         w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"" +
-        kFontFamily + "\" fill=\"" + kInk + "\">\n";
+        kSvgFontFamily + "\" fill=\"" + kSvgInk + "\">\n";
     out += "<title>" + escapeXml(title_) + "</title>\n";
     out += "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"white\"/>\n";
     out += text("title", {kMargin, kTitleBaseline}, kTitleFontSize, "start", title_,
@@ -819,14 +814,14 @@ class SchematicWriter {
     if (!c_.lossless()) {
       out += text("note", {kMargin, kNoteBaseline}, kNoteFontSize, "start", qualityNote()) + "\n";
     }
-    out += "<g class=\"wires\" fill=\"none\" stroke=\"" + std::string(kInk) + "\" stroke-width=\"" +
+    out += "<g class=\"wires\" fill=\"none\" stroke=\"" + std::string(kSvgInk) + "\" stroke-width=\"" +
            kLineWidth + "\" stroke-linecap=\"round\">\n";
     for (const Segment& s : wires_) out += line(s.a, s.b, " class=\"wire\"") + "\n";
     out += "</g>\n";
     out += "<g class=\"grounds\">\n" + grounds_ + "</g>\n";
     out += "<g class=\"terminations\">\n" + terminations_ + "</g>\n";
     out += "<g class=\"parts\">\n" + parts_ + "</g>\n";
-    out += "<g class=\"continuations\" fill=\"white\" stroke=\"" + std::string(kInk) +
+    out += "<g class=\"continuations\" fill=\"white\" stroke=\"" + std::string(kSvgInk) +
            "\" stroke-width=\"" + kLineWidth + "\" stroke-linejoin=\"round\">\n" + continuations_ +
            "</g>\n";
     out += "<g class=\"junctions\" stroke=\"none\">\n" + junctions() + "</g>\n";

@@ -49,14 +49,9 @@ constexpr int kTitleFontSize = 19;
 constexpr int kSubtitleFontSize = 14;
 constexpr int kLabelFontSize = 13;
 constexpr int kTickFontSize = 12;
-// DejaVu Sans, the usual fallback, averages about 0.6 em per character;
-// the legend is laid out with a little more so that entries never touch.
-constexpr double kCharacterWidthEm = 0.64;
 constexpr int kLegendSwatchWidth = 30;
 constexpr int kLegendEntryGap = 26;
 
-constexpr char kFontFamily[] = "DejaVu Sans, Verdana, Arial, Helvetica, sans-serif";
-constexpr char kTextColour[] = "#212529";
 constexpr char kFrameColour[] = "#495057";
 constexpr char kMajorGridColour[] = "#ced4da";
 constexpr char kMinorGridColour[] = "#e9ecef";
@@ -257,7 +252,7 @@ class SvgDocument {
         "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n";
     out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + width +
             "\" height=\"" + heightText + "\" viewBox=\"0 0 " + width + " " + heightText +
-            "\" font-family=\"" + kFontFamily + "\" fill=\"" + kTextColour + "\">\n";
+            "\" font-family=\"" + kSvgFontFamily + "\" fill=\"" + kSvgInk + "\">\n";
     out_ += "<title>" + escapeXml(plot_.title) + "</title>\n";
     out_ += "<defs>\n";
     for (const Panel* panel : panels) {

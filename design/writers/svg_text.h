@@ -9,6 +9,14 @@
 
 namespace filtercalc {
 
+// The text of the project's drawings (the plot and the schematic): the font,
+// and the ink of text and lines.
+inline constexpr char kSvgFontFamily[] = "DejaVu Sans, Verdana, Arial, Helvetica, sans-serif";
+inline constexpr char kSvgInk[] = "#212529";
+// DejaVu Sans, the usual fallback, averages about 0.6 em per character;
+// texts are laid out with a little more so that neighbours never touch.
+inline constexpr double kCharacterWidthEm = 0.64;
+
 // Text as XML character data or attribute value: the five special
 // characters escaped, control characters (which XML 1.0 forbids) dropped,
 // and bytes that are not UTF-8 replaced by U+FFFD, so that any label gives
